@@ -1,0 +1,166 @@
+#include "host/PluginHost.h"
+
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+// The host whose plug-in is being created on this thread: during the entry call the plug-in
+// calls back before the host knows its AEffect record.
+thread_local PluginHost* openingHost = nullptr;
+
+void* openModule(const std::string& path, std::string* error) {
+#ifdef _WIN32
+    HMODULE module = LoadLibraryA(path.c_str());
+    if (!module && error)
+        *error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
+    return reinterpret_cast<void*>(module);
+#else
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module && error)
+        *error = "cannot load " + path + ": " + dlerror();
+    return module;
+#endif
+}
+
+void* findSymbol(void* module, const char* name) {
+#ifdef _WIN32
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
+#else
+    return dlsym(module, name);
+#endif
+}
+
+void closeModule(void* module) {
+#ifdef _WIN32
+    FreeLibrary(static_cast<HMODULE>(module));
+#else
+    dlclose(module);
+#endif
+}
+
+} // namespace
+
+std::unique_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std::string* error) {
+    void* module = openModule(path, error);
+    if (!module)
+        return nullptr;
+    for (const char* name : {"VSTPluginMain", "main"}) {
+        if (void* symbol = findSymbol(module, name))
+            return std::unique_ptr<PluginLibrary>(
+                new PluginLibrary(module, reinterpret_cast<EntryProc>(symbol), name));
+    }
+    closeModule(module);
+    if (error)
+        *error = path + " has no VST 2 entry point (VSTPluginMain or main)";
+    return nullptr;
+}
+
+PluginLibrary::PluginLibrary(void* handle, EntryProc entryPoint, std::string foundName)
+    : handle(handle), entryPoint(entryPoint), foundName(std::move(foundName)) {}
+
+PluginLibrary::~PluginLibrary() { closeModule(handle); }
+
+PluginHost::PluginHost(const PluginLibrary& library) : library(library) { setTempo(120.0); }
+
+PluginHost::~PluginHost() { close(); }
+
+AEffect* PluginHost::open() {
+    openingHost = this;
+    instance = library.entry()(&PluginHost::callback);
+    openingHost = nullptr;
+    if (instance && instance->magic != vst2::kEffectMagic)
+        instance = nullptr;
+    if (instance)
+        instance->user = this;
+    return instance;
+}
+
+intptr_t PluginHost::close() {
+    if (!instance)
+        return 0;
+    const intptr_t answer = instance->dispatcher(instance, effClose, 0, 0, nullptr, 0.0f);
+    instance = nullptr;
+    return answer;
+}
+
+intptr_t PluginHost::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                              float opt) {
+    return instance->dispatcher(instance, opcode, index, value, ptr, opt);
+}
+
+void PluginHost::processReplacing(float** inputs, float** outputs, int32_t frames) {
+    instance->processReplacing(instance, inputs, outputs, frames);
+}
+
+void PluginHost::process(float** inputs, float** outputs, int32_t frames) {
+    instance->process(instance, inputs, outputs, frames);
+}
+
+void PluginHost::setParameter(int32_t index, float value) {
+    instance->setParameter(instance, index, value);
+}
+
+float PluginHost::getParameter(int32_t index) { return instance->getParameter(instance, index); }
+
+std::string PluginHost::text(int32_t opcode, int32_t index, std::size_t capacity) {
+    std::string buffer(capacity, '\0');
+    dispatch(opcode, index, 0, buffer.data());
+    return std::string(buffer.c_str());
+}
+
+void PluginHost::setTempo(double bpm) {
+    timeInfo.tempo = bpm;
+    timeInfo.sampleRate = static_cast<double>(sampleRateAnswer);
+    timeInfo.flags |= kVstTempoValid;
+}
+
+int PluginHost::callCount(int32_t opcode) const {
+    return opcode >= 0 && opcode < kCountedOpcodes ? counts[opcode].load() : 0;
+}
+
+std::vector<AutomationCall> PluginHost::automationCalls() const {
+    std::lock_guard<std::mutex> lock(automationMutex);
+    return automation;
+}
+
+void PluginHost::clearCalls() {
+    for (auto& count : counts)
+        count = 0;
+    std::lock_guard<std::mutex> lock(automationMutex);
+    automation.clear();
+}
+
+intptr_t VSTCALLBACK PluginHost::callback(AEffect* effect, int32_t opcode, int32_t index,
+                                          intptr_t value, void*, float opt) {
+    PluginHost* host = effect && effect->user ? static_cast<PluginHost*>(effect->user)
+                                              : openingHost;
+    return host ? host->answer(opcode, index, value, opt) : 0;
+}
+
+intptr_t PluginHost::answer(int32_t opcode, int32_t index, intptr_t, float opt) {
+    if (opcode >= 0 && opcode < kCountedOpcodes)
+        counts[opcode].fetch_add(1, std::memory_order_relaxed);
+    switch (opcode) {
+    case audioMasterVersion:
+        return versionAnswer;
+    case audioMasterAutomate: {
+        std::lock_guard<std::mutex> lock(automationMutex);
+        automation.push_back({index, opt});
+        return 0;
+    }
+    case audioMasterGetTime:
+        return answerTime ? reinterpret_cast<intptr_t>(&timeInfo) : 0;
+    case audioMasterGetBlockSize:
+        return blockSizeAnswer;
+    case audioMasterGetSampleRate:
+        return sampleRateAnswer;
+    default:
+        return 0;
+    }
+}

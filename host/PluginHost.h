@@ -1,0 +1,95 @@
+// The host side of the VST 2 interface: loads a plug-in binary by path, calls its entry point
+// with a callback this class answers, and wraps the effect's dispatcher and process entries.
+// kestra-render and every end-to-end test drive the plug-in through it, exactly as a host does.
+#pragma once
+
+#include "platform/vst2/VstAbi.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A loaded module and its entry point; unloads the module when destroyed.
+class PluginLibrary {
+public:
+    using EntryProc = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+
+    // Loads the module; on failure answers null and says why in *error.
+    static std::unique_ptr<PluginLibrary> load(const std::string& path, std::string* error);
+    ~PluginLibrary();
+
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    EntryProc entry() const { return entryPoint; }
+    // The exported name the entry was found under: "VSTPluginMain" or "main".
+    const std::string& entryName() const { return foundName; }
+
+private:
+    PluginLibrary(void* handle, EntryProc entryPoint, std::string foundName);
+
+    void* handle;
+    EntryProc entryPoint;
+    std::string foundName;
+};
+
+// One automation report from the plug-in (audioMasterAutomate).
+struct AutomationCall {
+    int32_t index;
+    float value;
+};
+
+// A host with one plug-in instance. The callback counts every call per opcode and answers
+// version, time, block size and sample rate queries from the fields below.
+class PluginHost {
+public:
+    explicit PluginHost(const PluginLibrary& library);
+    ~PluginHost();
+
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
+
+    // Calls the entry point; answers the effect or null when the plug-in refused.
+    AEffect* open();
+    // effClose; the instance is gone afterwards. Answers the dispatcher's answer, 0 without one.
+    intptr_t close();
+    AEffect* effect() const { return instance; }
+
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0.0f);
+    void processReplacing(float** inputs, float** outputs, int32_t frames);
+    void process(float** inputs, float** outputs, int32_t frames);
+    void setParameter(int32_t index, float value);
+    float getParameter(int32_t index);
+
+    // Convenience for texts: calls the opcode with a zeroed buffer of the given size.
+    std::string text(int32_t opcode, int32_t index = 0, std::size_t capacity = 256);
+
+    // What the host answers.
+    intptr_t versionAnswer = 2400;
+    intptr_t blockSizeAnswer = 512;
+    intptr_t sampleRateAnswer = 44100;
+    bool answerTime = true;
+    VstTimeInfo timeInfo{};
+
+    void setTempo(double bpm);
+    int callCount(int32_t opcode) const;
+    std::vector<AutomationCall> automationCalls() const;
+    void clearCalls();
+
+    static intptr_t VSTCALLBACK callback(AEffect* effect, int32_t opcode, int32_t index,
+                                         intptr_t value, void* ptr, float opt);
+
+private:
+    intptr_t answer(int32_t opcode, int32_t index, intptr_t value, float opt);
+
+    const PluginLibrary& library;
+    AEffect* instance = nullptr;
+    static constexpr int kCountedOpcodes = 64;
+    std::array<std::atomic<int>, kCountedOpcodes> counts{};
+    mutable std::mutex automationMutex;
+    std::vector<AutomationCall> automation;
+};

@@ -1,0 +1,21 @@
+// The module's exported entry point. Windows hosts call "main"; Linux hosts look for
+// "VSTPluginMain" first, then "main". Only these names leave the module (Kestra.def on
+// Windows, exports.map on Linux).
+#include "shell/RepeatEffect.h"
+
+#include <new>
+
+#define KESTRA_EXPORT extern "C" __attribute__((visibility("default")))
+
+KESTRA_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
+    if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+    RepeatEffect* effect = new (std::nothrow) RepeatEffect(audioMaster);
+    return effect ? effect->getAeffect() : nullptr;
+}
+
+#ifndef _WIN32
+// A C++ function may not be called main, so the second Linux name is an assembler alias.
+KESTRA_EXPORT AEffect* pluginMainAlias(audioMasterCallback audioMaster) __asm__("main");
+AEffect* pluginMainAlias(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }
+#endif
