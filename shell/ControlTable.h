@@ -8,6 +8,15 @@
 
 constexpr int kNumControlSlots = 250;
 
+// The slots the engine reads.
+constexpr int kSlotRepeatMode = 0;
+constexpr int kSlotPosition = 3;
+constexpr int kSlotCutoff = 4;
+constexpr int kSlotRepeat = 5;
+constexpr int kSlotReverse = 6;
+constexpr int kSlotFilterType = 7;
+constexpr int kSlotResonance = 9;
+
 struct ControlSlot {
     std::atomic<float> mappedValue{0.0f};
 };
