@@ -76,8 +76,10 @@ constexpr int kMenuWidth = 74;
 constexpr int kMenuHeight = 20;
 constexpr int kPlaceholderSize = 8;
 
-// The knob sweeps 270 degrees, from lower left (value 0) clockwise to lower right (value 1);
-// the handle's centre travels on a circle well inside the flat cap.
+// The knob's scale sweeps 270 degrees, from lower left (value 0) clockwise to lower right
+// (value 1). The cap is flat out to kKnobCapRadius, so the 7 x 7 handle, painted on the cap's
+// colour, sits cleanly wherever the toolkit centres it within 11 pixels of the knob's centre;
+// the preview puts it at kKnobHandleRadius.
 constexpr double kKnobStartDegrees = 225.0;
 constexpr double kKnobSweepDegrees = 270.0;
 constexpr double kKnobCapRadius = 15.0;
@@ -165,7 +167,7 @@ struct TextStyle {
     Colour colour;
 };
 
-constexpr TextStyle kLabelStyle{7.5, true, 0.9, kLabel};
+constexpr TextStyle kLabelStyle{7.5, true, 0.7, kLabel};
 constexpr TextStyle kLegendStyle{7.0, true, 0.8, kLegend};
 
 // Splits UTF-8 text into its characters, so tracking never cuts a multi-byte sequence.
