@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -522,9 +523,9 @@ void drawPadLit(cairo_t* cr, const Corner& corner) {
     cairo_rectangle(cr, 1, 1, kPadSize - 2, kPadSize - 2);
     cairo_clip(cr);
     cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, kPadSize * 1.15);
-    cairo_pattern_add_color_stop_rgba(glow, 0.0, t.r, t.g, t.b, 0.55);
-    cairo_pattern_add_color_stop_rgba(glow, 0.25, t.r, t.g, t.b, 0.22);
-    cairo_pattern_add_color_stop_rgba(glow, 0.6, t.r, t.g, t.b, 0.05);
+    cairo_pattern_add_color_stop_rgba(glow, 0.0, t.r, t.g, t.b, 0.85);
+    cairo_pattern_add_color_stop_rgba(glow, 0.2, t.r, t.g, t.b, 0.35);
+    cairo_pattern_add_color_stop_rgba(glow, 0.5, t.r, t.g, t.b, 0.08);
     cairo_pattern_add_color_stop_rgba(glow, 1.0, t.r, t.g, t.b, 0.0);
     cairo_set_source(cr, glow);
     cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
@@ -533,7 +534,7 @@ void drawPadLit(cairo_t* cr, const Corner& corner) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
     // The grid and marks light up in the accent colour, fading with distance from the corner.
-    cairo_pattern_t* reach = cairo_pattern_create_radial(cx, cy, 0, cx, cy, kPadSize * 0.95);
+    cairo_pattern_t* reach = cairo_pattern_create_radial(cx, cy, 0, cx, cy, kPadSize * 0.85);
     cairo_pattern_add_color_stop_rgba(reach, 0.0, 0, 0, 0, 0.9);
     cairo_pattern_add_color_stop_rgba(reach, 1.0, 0, 0, 0, 0.0);
     cairo_push_group(cr);
@@ -781,12 +782,38 @@ bool writeSkin(const std::vector<Placement>& layout, const std::string& folder) 
     return editor.saveBmp(folder + "/ui1.bmp") && ok;
 }
 
+// The files are reproducible only with the font they were drawn with; fontconfig would quietly
+// substitute another family when DejaVu Sans is missing.
+bool skinFontInstalled() {
+    bool found = true;
+    for (const char* name : {"DejaVu Sans", "DejaVu Sans:bold"}) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* family = nullptr;
+        found = found && match != nullptr &&
+                FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                std::strcmp(reinterpret_cast<const char*>(family), "DejaVu Sans") == 0;
+        if (match != nullptr)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: kestra_draw_skin <param.txt> <output folder> [preview.png]\n");
         return 2;
+    }
+    if (!skinFontInstalled()) {
+        std::fprintf(stderr, "kestra_draw_skin: the font DejaVu Sans is missing "
+                             "(Debian package fonts-dejavu-core)\n");
+        return 1;
     }
     const std::vector<Placement> layout = readLayout(argv[1]);
     if (layout.empty()) {
