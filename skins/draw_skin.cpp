@@ -641,8 +641,8 @@ void drawLabel(cairo_t* cr, const Placement& p) {
         // The marker after the name tells that the display below opens a list.
         drawText(cr, upper(p.name) + " \u25BE", centre, p.y - 6, kLabelStyle, Align::Centre);
     } else if (p.type == "XYPad") {
-        drawText(cr, "LEFT: REPEAT  \u00B7  RIGHT: REVERSE", centre, p.y + s.h + 13, kLegendStyle,
-                 Align::Centre);
+        drawText(cr, "PRESS: REPEAT \u00B7 RIGHT BUTTON: REVERSE", centre, p.y + s.h + 13,
+                 {7.0, true, 0.45, kLegend}, Align::Centre);
     } else if (p.type == "SliderH") {
         drawText(cr, upper(p.name), centre, p.y + s.h + 13, kLabelStyle, Align::Centre);
     } else if (s.w != 0) {
