@@ -42,7 +42,8 @@ class EditorBinaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path base = folder.path();
-        fs::copy_file(KESTRA_PLUGIN_PATH, base / "Kestra.so");
+        const fs::path module = base / fs::path(KESTRA_PLUGIN_PATH).filename();
+        fs::copy_file(KESTRA_PLUGIN_PATH, module);
         const fs::path skins = base / "KestraSkins";
         fs::create_directories(skins / "Default");
         std::ofstream(skins / "param.txt") << kLayout;
@@ -52,11 +53,11 @@ protected:
             fixtures::writeBmp(skins / "Default" / file, background ? 400 : kBitmapWidth,
                                background ? 275 : kBitmapHeight, Rgb{40, 60, 80});
         }
-        setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
-        setenv("KESTRA_GUI", "headless", 1);
+        fixtures::setEnvironment("XDG_CONFIG_HOME", (base / "config").string());
+        fixtures::setEnvironment("KESTRA_GUI", "headless");
         scriptPath = base / "pointer.txt";
         std::string error;
-        library = PluginLibrary::load((base / "Kestra.so").string(), &error);
+        library = PluginLibrary::load(module.string(), &error);
         ASSERT_TRUE(library) << error;
         // The first instance stores the skin choice; from then on instances look for the skins
         // beside the module.
@@ -72,12 +73,12 @@ protected:
             host->close();
         host.reset();
         library.reset();
-        unsetenv("KESTRA_GUI_SCRIPT");
+        fixtures::setEnvironment("KESTRA_GUI_SCRIPT", "");
     }
 
     void playScript(const std::string& text) {
         std::ofstream(scriptPath) << text;
-        setenv("KESTRA_GUI_SCRIPT", scriptPath.c_str(), 1);
+        fixtures::setEnvironment("KESTRA_GUI_SCRIPT", scriptPath.string());
     }
 
     fixtures::TempFolder folder;

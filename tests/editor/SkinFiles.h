@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,16 @@ inline void writeBmp(const std::filesystem::path& path, int width, int height, R
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestra-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        std::random_device random;
+        const auto base = std::filesystem::temp_directory_path();
+        do
+            path_ = base / ("kestra-" + std::to_string(random()));
+        while (!std::filesystem::create_directory(path_));
     }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -64,5 +71,17 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Sets (or, with an empty value, removes) a variable of the process environment.
+inline void setEnvironment(const char* name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    if (value.empty())
+        unsetenv(name);
+    else
+        setenv(name, value.c_str(), 1);
+#endif
+}
 
 } // namespace fixtures
