@@ -2,12 +2,18 @@
 // no control lies, and each laid-out control's bitmap at its layout position.
 //
 //   kestra-screen-check SHOT.png ORIGIN_X ORIGIN_Y WIDTH HEIGHT SKINS_DIR SKIN_NAME
+//                       [PRESS_X PRESS_Y]
 //
 // ORIGIN is where the editor's top-left pixel lies in the screenshot, WIDTH x HEIGHT the part
 // of the editor the host window shows. A fresh instance has every parameter at 0, so a
 // horizontal slider's handle sits at its left end and a vertical one's at its bottom.
+// With a press point (editor coordinates, the left button held there on the XY pad), the pad
+// must show its pressed look: the background with the four corner images blended over it at
+// the opacities the pointer's distance to each corner gives. The other controls then follow
+// the pad's parameters, so only the pad and the background are checked.
 // Prints one line per check and exits 0 when every check passes.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +89,31 @@ struct Screen {
     }
 };
 
+// The pad's pressed look for the pointer at (fx, fy) in 0..1: the corner images blended over the
+// background with opacity trunc(255 / (k d + 1)), bottom-left and bottom-right (k 3), then
+// top-right (k 4), then top-left (k 5), each as dst = (src a + dst (255 - a) + 127) / 255.
+Image pressedPad(const Image& pad, const Image corners[4], double fx, double fy) {
+    struct Corner {
+        int image;
+        double x, y, k;
+    };
+    const Corner order[4] = {{2, 0, 1, 3}, {3, 1, 1, 3}, {1, 1, 0, 4}, {0, 0, 0, 5}};
+    Image look = pad;
+    for (const Corner& c : order) {
+        const Image& image = corners[c.image];
+        const int a = int(255.0 / (c.k * std::hypot(fx - c.x, fy - c.y) + 1.0));
+        for (int y = 0; y < std::min(look.height, image.height); ++y)
+            for (int x = 0; x < std::min(look.width, image.width); ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    unsigned char& dst =
+                        look.rgb[(std::size_t(y) * std::size_t(look.width) + std::size_t(x)) * 3 +
+                                 std::size_t(ch)];
+                    dst = (unsigned char)((image.at(x, y)[ch] * a + dst * (255 - a) + 127) / 255);
+                }
+    }
+    return look;
+}
+
 struct Control {
     int slot;
     std::string type;
@@ -108,10 +139,14 @@ std::vector<Control> readLayout(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 8) {
-        std::fprintf(stderr, "usage: %s SHOT.png X Y WIDTH HEIGHT SKINS_DIR SKIN\n", argv[0]);
+    if (argc != 8 && argc != 10) {
+        std::fprintf(stderr, "usage: %s SHOT.png X Y WIDTH HEIGHT SKINS_DIR SKIN [PX PY]\n",
+                     argv[0]);
         return 2;
     }
+    const bool pressed = argc == 10;
+    const int pressX = pressed ? std::atoi(argv[8]) : 0;
+    const int pressY = pressed ? std::atoi(argv[9]) : 0;
     Screen screen{
         {}, std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5])};
     if (!screen.shot.load(argv[1])) {
@@ -142,6 +177,28 @@ int main(int argc, char** argv) {
     }
     std::vector<Rect> covered;
     for (const Control& c : controls) {
+        if (pressed && c.type == "XYPad") {
+            const Image pad = bitmap("XYPad1.bmp");
+            const Image corners[4] = {bitmap("XYPadC1.bmp"), bitmap("XYPadC2.bmp"),
+                                      bitmap("XYPadC3.bmp"), bitmap("XYPadC4.bmp")};
+            const Rect r{c.x, c.y, c.x + pad.width, c.y + pad.height};
+            const double fx = std::clamp(double(pressX - c.x) / pad.width, 0.0, 1.0);
+            const double fy = std::clamp(double(pressY - c.y) / pad.height, 0.0, 1.0);
+            check("XY pad, pressed look", c.slot, screen.match(pressedPad(pad, corners, fx, fy), r),
+                  0.98);
+            covered.push_back(r);
+            continue;
+        }
+        if (pressed) {
+            // Its value follows the pad: only its area is left out of the background check.
+            const char* file = c.type == "Knob"      ? "knob.bmp"
+                               : c.type == "Menu"    ? "Menu2.bmp"
+                               : c.type == "SliderH" ? "Slider1.bmp"
+                                                     : "Slider2.bmp";
+            const Image picture = bitmap(file);
+            covered.push_back({c.x, c.y, c.x + picture.width, c.y + picture.height});
+            continue;
+        }
         if (c.type == "Knob") {
             const Image knob = bitmap("knob.bmp");
             const Rect r{c.x, c.y, c.x + knob.width, c.y + knob.height};

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace {
 
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -46,6 +48,20 @@ public:
         y = origin.y;
     }
 
+    void pressAt(int x, int y) override {
+        SetCursorPos(x, y);
+        INPUT down{};
+        down.type = INPUT_MOUSE;
+        down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        SendInput(1, &down, sizeof down);
+    }
+    void release() override {
+        INPUT up{};
+        up.type = INPUT_MOUSE;
+        up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(1, &up, sizeof up);
+    }
+
 private:
     HWND window = nullptr;
 };
@@ -53,14 +69,17 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLUGIN READY_FILE STOP_FILE\n", argv[0]);
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "usage: %s PLUGIN READY_FILE STOP_FILE [PRESS_X PRESS_Y]\n", argv[0]);
         return 2;
     }
+    screenhost::PressPoint press;
+    if (argc == 6)
+        press = {true, std::atoi(argv[4]), std::atoi(argv[5])};
     Win32HostWindow window;
     if (!window.valid()) {
         std::fprintf(stderr, "cannot create the host window (no display?)\n");
         return 1;
     }
-    return screenhost::run(argv[1], argv[2], argv[3], window);
+    return screenhost::run(argv[1], argv[2], argv[3], window, press);
 }

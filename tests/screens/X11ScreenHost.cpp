@@ -3,8 +3,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -45,18 +47,39 @@ public:
         XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     }
 
+    // The presser thread has its own connection to the server.
+    void pressAt(int x, int y) override {
+        input = XOpenDisplay(DisplayString(display));
+        if (!input)
+            return;
+        XTestFakeMotionEvent(input, DefaultScreen(input), x, y, CurrentTime);
+        XTestFakeButtonEvent(input, 1, True, CurrentTime);
+        XFlush(input);
+    }
+    void release() override {
+        if (!input)
+            return;
+        XTestFakeButtonEvent(input, 1, False, CurrentTime);
+        XCloseDisplay(input);
+        input = nullptr;
+    }
+
 private:
     Display* display;
+    Display* input = nullptr;
     Window window = 0;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PLUGIN READY_FILE STOP_FILE\n", argv[0]);
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "usage: %s PLUGIN READY_FILE STOP_FILE [PRESS_X PRESS_Y]\n", argv[0]);
         return 2;
     }
+    screenhost::PressPoint press;
+    if (argc == 6)
+        press = {true, std::atoi(argv[4]), std::atoi(argv[5])};
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no X display\n");
@@ -65,7 +88,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         X11HostWindow window(display);
-        status = screenhost::run(argv[1], argv[2], argv[3], window);
+        status = screenhost::run(argv[1], argv[2], argv[3], window, press);
     }
     XCloseDisplay(display);
     return status;
