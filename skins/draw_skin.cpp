@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,10 @@ constexpr int kMenuWidth = 74;
 constexpr int kMenuHeight = 20;
 constexpr int kPlaceholderSize = 8;
 
-// The knob sweeps 270 degrees, from lower left (value 0) clockwise to lower right (value 1);
-// the handle's centre travels on a circle well inside the flat cap.
+// The knob's scale sweeps 270 degrees, from lower left (value 0) clockwise to lower right
+// (value 1). The cap is flat out to kKnobCapRadius, so the 7 x 7 handle, painted on the cap's
+// colour, sits cleanly wherever the toolkit centres it within 11 pixels of the knob's centre;
+// the preview puts it at kKnobHandleRadius.
 constexpr double kKnobStartDegrees = 225.0;
 constexpr double kKnobSweepDegrees = 270.0;
 constexpr double kKnobCapRadius = 15.0;
@@ -165,7 +168,7 @@ struct TextStyle {
     Colour colour;
 };
 
-constexpr TextStyle kLabelStyle{7.5, true, 0.9, kLabel};
+constexpr TextStyle kLabelStyle{7.5, true, 0.7, kLabel};
 constexpr TextStyle kLegendStyle{7.0, true, 0.8, kLegend};
 
 // Splits UTF-8 text into its characters, so tracking never cuts a multi-byte sequence.
@@ -520,9 +523,9 @@ void drawPadLit(cairo_t* cr, const Corner& corner) {
     cairo_rectangle(cr, 1, 1, kPadSize - 2, kPadSize - 2);
     cairo_clip(cr);
     cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, kPadSize * 1.15);
-    cairo_pattern_add_color_stop_rgba(glow, 0.0, t.r, t.g, t.b, 0.55);
-    cairo_pattern_add_color_stop_rgba(glow, 0.25, t.r, t.g, t.b, 0.22);
-    cairo_pattern_add_color_stop_rgba(glow, 0.6, t.r, t.g, t.b, 0.05);
+    cairo_pattern_add_color_stop_rgba(glow, 0.0, t.r, t.g, t.b, 0.85);
+    cairo_pattern_add_color_stop_rgba(glow, 0.2, t.r, t.g, t.b, 0.35);
+    cairo_pattern_add_color_stop_rgba(glow, 0.5, t.r, t.g, t.b, 0.08);
     cairo_pattern_add_color_stop_rgba(glow, 1.0, t.r, t.g, t.b, 0.0);
     cairo_set_source(cr, glow);
     cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
@@ -531,7 +534,7 @@ void drawPadLit(cairo_t* cr, const Corner& corner) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 
     // The grid and marks light up in the accent colour, fading with distance from the corner.
-    cairo_pattern_t* reach = cairo_pattern_create_radial(cx, cy, 0, cx, cy, kPadSize * 0.95);
+    cairo_pattern_t* reach = cairo_pattern_create_radial(cx, cy, 0, cx, cy, kPadSize * 0.85);
     cairo_pattern_add_color_stop_rgba(reach, 0.0, 0, 0, 0, 0.9);
     cairo_pattern_add_color_stop_rgba(reach, 1.0, 0, 0, 0, 0.0);
     cairo_push_group(cr);
@@ -638,8 +641,8 @@ void drawLabel(cairo_t* cr, const Placement& p) {
         // The marker after the name tells that the display below opens a list.
         drawText(cr, upper(p.name) + " \u25BE", centre, p.y - 6, kLabelStyle, Align::Centre);
     } else if (p.type == "XYPad") {
-        drawText(cr, "LEFT: REPEAT  \u00B7  RIGHT: REVERSE", centre, p.y + s.h + 13, kLegendStyle,
-                 Align::Centre);
+        drawText(cr, "PRESS: REPEAT \u00B7 RIGHT BUTTON: REVERSE", centre, p.y + s.h + 13,
+                 {7.0, true, 0.45, kLegend}, Align::Centre);
     } else if (p.type == "SliderH") {
         drawText(cr, upper(p.name), centre, p.y + s.h + 13, kLabelStyle, Align::Centre);
     } else if (s.w != 0) {
@@ -779,12 +782,38 @@ bool writeSkin(const std::vector<Placement>& layout, const std::string& folder) 
     return editor.saveBmp(folder + "/ui1.bmp") && ok;
 }
 
+// The files are reproducible only with the font they were drawn with; fontconfig would quietly
+// substitute another family when DejaVu Sans is missing.
+bool skinFontInstalled() {
+    bool found = true;
+    for (const char* name : {"DejaVu Sans", "DejaVu Sans:bold"}) {
+        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* family = nullptr;
+        found = found && match != nullptr &&
+                FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                std::strcmp(reinterpret_cast<const char*>(family), "DejaVu Sans") == 0;
+        if (match != nullptr)
+            FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+    }
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: kestra_draw_skin <param.txt> <output folder> [preview.png]\n");
         return 2;
+    }
+    if (!skinFontInstalled()) {
+        std::fprintf(stderr, "kestra_draw_skin: the font DejaVu Sans is missing "
+                             "(Debian package fonts-dejavu-core)\n");
+        return 1;
     }
     const std::vector<Placement> layout = readLayout(argv[1]);
     if (layout.empty()) {
