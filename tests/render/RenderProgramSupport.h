@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <pty.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +116,45 @@ inline ProgramRun runRender(const std::vector<std::string>& arguments,
     run.out = fileText(outPath);
     run.err = fileText(errPath);
     return run;
+}
+
+// Runs kestra-render like runRender, but with standard error on a terminal; answers what the
+// program wrote there.
+inline std::string runRenderOnTerminal(const std::vector<std::string>& arguments,
+                                       const ScratchFolder& scratch) {
+    int terminal = -1;
+    int side = -1;
+    if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty failed";
+        return {};
+    }
+    std::vector<std::string> copies = {"--plugin", scratch.plugin().string()};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    const std::string config = scratch.configFolder().string();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(scratch.path().c_str()) != 0 || dup2(side, STDERR_FILENO) < 0 ||
+            !freopen("/dev/null", "w", stdout) || setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        std::string program = KESTRA_RENDER_PATH;
+        argv.push_back(program.data());
+        for (auto& argument : copies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(side);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    return text;
 }
 
 struct Wave {

@@ -201,6 +201,30 @@ TEST_F(RenderProgram, OutputFollowsTheExtensionAndKeepsTheSampleFormat) {
     }
 }
 
+TEST_F(RenderProgram, ProgressBarOnlyOnATerminalForRendersOverASecond) {
+    Wave longer;
+    longer.samples = {noise(44100 * 2, 9), noise(44100 * 2, 10)};
+    writeWave(folder / "long.wav", longer);
+    const struct {
+        std::vector<std::string> arguments;
+        bool shown;
+    } cases[] = {
+        {{"--in", "long.wav", "--out", "out.wav"}, true},
+        {{"--in", "long.wav", "--out", "out.wav", "--quiet"}, false},
+        {{"--in", "in.wav", "--out", "out.wav"}, false}, // half a second
+    };
+    for (const auto& c : cases) {
+        const std::string shown = runRenderOnTerminal(c.arguments, folder);
+        EXPECT_EQ(shown.find("rendering [########################################] 100%") !=
+                      std::string::npos,
+                  c.shown)
+            << c.arguments.back() << ": " << shown;
+    }
+    // Not a terminal: nothing on standard error.
+    const ProgramRun piped = runRender({"--in", "long.wav", "--out", "out.wav"}, folder);
+    EXPECT_EQ(piped.err, "");
+}
+
 TEST_F(RenderProgram, DemoWritesTheSoundAndItsPicture) {
     const ProgramRun run = runRender({}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
