@@ -161,11 +161,14 @@ TEST_F(RenderProgram, BadInputIsRefusedWithoutOutput) {
 
     const struct {
         const char* input;
+        const char* output;
         const char* message;
-    } inputs[] = {{"missing.wav", "cannot open input missing.wav"},
-                  {"text.wav", "input text.wav is not an audio file"}};
-    for (const auto& c : inputs) {
-        const ProgramRun run = runRender({"--in", c.input, "--out", "out.wav"}, folder);
+    } files[] = {{"missing.wav", "out.wav", "cannot open input missing.wav"},
+                 {"text.wav", "out.wav", "input text.wav is not an audio file"},
+                 {"in.wav", "no-such-folder/out.wav", "cannot write no-such-folder/out.wav"},
+                 {"in.wav", ".", "cannot write ."}};
+    for (const auto& c : files) {
+        const ProgramRun run = runRender({"--in", c.input, "--out", c.output}, folder);
         EXPECT_NE(run.exitCode, 0);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(folder.names(), fixtures) << c.message;
