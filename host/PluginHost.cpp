@@ -148,7 +148,7 @@ std::string PluginHost::text(int32_t opcode, int32_t index, std::size_t capacity
     return std::string(buffer.c_str());
 }
 
-intptr_t PluginHost::sendEvents(std::span<const VstMidiEvent> events) {
+intptr_t PluginHost::sendMidiEvents(std::span<const VstMidiEvent> events) {
     // VstEvents is declared with two pointers; the host allocates room for as many as it sends.
     eventCopies.assign(events.begin(), events.end());
     const std::size_t pointers = std::max<std::size_t>(events.size(), 2);
