@@ -323,3 +323,54 @@ TEST_F(CaptureLoopTest, CountOfZeroOnlyChoosesTheLength) {
 }
 
 } // namespace
+
+// process works in block copies where it can; it must give exactly what the sample-by-sample
+// definition gives. Two loops get the same random gestures (starts, stops, modes, positions,
+// directions, tempo and block sizes), on a full ring and on a small one whose recording runs
+// into the slice's span.
+TEST(CaptureLoopRuns, BlockCopiesMatchTheSampleBySampleDefinition) {
+    for (int32_t capacity : {kCaptureLength, 3000, 64}) {
+        SCOPED_TRACE(capacity);
+        ScopedHostValues hostValues(capacity == kCaptureLength ? 44100 : 4000, 120.0f);
+        CaptureLoop inRuns;
+        CaptureLoop bySample;
+        ASSERT_TRUE(inRuns.allocate(capacity));
+        ASSERT_TRUE(bySample.allocate(capacity));
+        Noise noise(99);
+        uint32_t dice = 1;
+        auto roll = [&dice](uint32_t sides) {
+            dice = dice * 1103515245u + 12345u;
+            return (dice >> 16) % sides;
+        };
+        for (int32_t block = 0; block < 3000; ++block) {
+            const uint32_t gesture = roll(40);
+            const float position = static_cast<float>(roll(1001)) / 1000.0f;
+            for (CaptureLoop* loop : {&inRuns, &bySample}) {
+                if (gesture == 0)
+                    loop->start();
+                else if (gesture == 1)
+                    loop->stop();
+                else if (gesture == 2)
+                    loop->setPosition(position);
+                else if (gesture == 3)
+                    loop->setDirection(-loop->direction());
+                else if (gesture == 4)
+                    loop->setMode((loop->mode() + 1) % 3);
+            }
+            if (gesture == 5)
+                gTempo.store(60.0f + static_cast<float>(roll(200)));
+            const auto count = static_cast<int32_t>(roll(256) + 1);
+            std::vector<float> input(static_cast<std::size_t>(count));
+            for (float& sample : input)
+                sample = noise.next();
+            std::vector<float> runsOut = input;
+            std::vector<float> sampleOut = input;
+            inRuns.process(runsOut.data(), count);
+            bySample.processSampleBySample(sampleOut.data(), count);
+            ASSERT_EQ(runsOut, sampleOut) << "block " << block;
+            ASSERT_EQ(inRuns.playIndex(), bySample.playIndex()) << "block " << block;
+            ASSERT_EQ(inRuns.filled(), bySample.filled()) << "block " << block;
+            ASSERT_EQ(inRuns.fadeCount(), bySample.fadeCount()) << "block " << block;
+        }
+    }
+}
