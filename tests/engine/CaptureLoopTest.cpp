@@ -374,3 +374,18 @@ TEST(CaptureLoopRuns, BlockCopiesMatchTheSampleBySampleDefinition) {
         }
     }
 }
+
+TEST_F(CaptureLoopTest, FadeStillCountingCarriesIntoTheNextRepeat) {
+    process(ramp(3000, 1.0f));
+    startWith(kModePitched, 0.0f);
+    processSilence(2205 + 10); // wrapped 10 samples ago: 30 fade samples left
+    ASSERT_EQ(loop.fadeCount(), 30);
+    const float offset = loop.fadeOffset();
+    loop.stop();
+    process(ramp(100, 5001.0f));
+    EXPECT_EQ(loop.fadeCount(), 30) << "a stopped loop does not fade";
+    loop.start();
+    const std::vector<float> out = processSilence(40);
+    EXPECT_EQ(out[0], loop.slice()[0] + offset);
+    EXPECT_EQ(out[30], loop.slice()[30]) << "the carried fade has ended";
+}
