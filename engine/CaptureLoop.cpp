@@ -18,8 +18,8 @@ constexpr int32_t kLastRow = 6;
 
 // Notes set the position to k/6, which a float cannot hold exactly: 5/6 rounds to 0.83333331,
 // and 0.83333331 * 6 truncates to row 4. A position within this many rows below a boundary
-// counts as the row above. It is about 30 float steps of the position, far closer than a
-// control or a note can aim, so every other position keeps its truncated row.
+// (1.7e-6 of the position, a few dozen float steps) counts as the row above. No control or note
+// aims that close to a boundary, so every other position keeps its truncated row.
 constexpr double kRowTolerance = 1e-5;
 // Positions scaled beyond this many rows (or not numbers) select no row of the table.
 constexpr double kRowLimit = 1e6;
