@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Installs what is missing, builds Kestra (Linux plug-in and tools), and runs the main job:
 # kestra-render's built-in demo, which writes kestra-demo.wav and kestra-demo.png here.
 # Until the renderer is part of the build, it prints the plug-in's identity instead, read
