@@ -18,8 +18,8 @@ for candidate in "$repo_root/build/linux/bin/kestra-render" "$repo_root/build/li
 done
 if [ -n "$renderer" ]; then
     as_user "$renderer"
-    echo "Kestra.so is in $module; the demo is in $repo_root/kestra-demo.wav and kestra-demo.png"
+    echo "The plug-in is $module; the demo is in $repo_root"
 else
     as_user "$repo_root/build/linux/host/kestra-info" "$module"
-    echo "Kestra.so is in $module"
+    echo "The plug-in is $module"
 fi
