@@ -57,8 +57,9 @@ RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
         hasClip(false);
         setUniqueID(kUniqueId);
     }
-    // The editor is built here, between the host description and the layout, once the
-    // instance has one; until then effFlagsHasEditor stays clear.
+    // The effect base owns the editor from here on: registering it sets effFlagsHasEditor, and
+    // the base deletes it. Without memory for it the plug-in simply has no editor.
+    repeatEditor = new (std::nothrow) RepeatEditor(this, controls, skins);
     loadLayout(controls, skins.baseDirectory);
     suspend();
 }
@@ -70,7 +71,8 @@ void RepeatEffect::setParameter(int32_t index, float value) {
         return;
     controls.slots[index].setValue(value);
     std::atomic_ref<float>(currentProgram().values[index]).store(value, std::memory_order_relaxed);
-    // An editor, once the instance builds one, is told of the change here.
+    if (repeatEditor)
+        repeatEditor->setParameter(index, value);
 }
 
 float RepeatEffect::getParameter(int32_t index) {

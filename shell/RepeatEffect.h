@@ -7,6 +7,7 @@
 // lock, and nothing on the audio path allocates.
 #pragma once
 
+#include "editor/RepeatEditor.h"
 #include "editor/SkinCatalogue.h"
 #include "engine/RepeatEngine.h"
 #include "platform/vst2/AudioEffectX.h"
@@ -79,4 +80,5 @@ private:
     ControlTable controls;
     std::unique_ptr<ProgramRecord[]> programs;
     MidiEventQueue events;
+    RepeatEditor* repeatEditor = nullptr; // owned and deleted by the effect base
 };

@@ -65,7 +65,7 @@ TEST_F(ProgramChunkTest, AFreshInstanceHasInitpatchEverywhereAndZeroValues) {
     }
     for (int32_t i : {-1, 0, 9, 10, 100})
         EXPECT_EQ(textInto(effGetParamLabel, i), "Value") << i;
-    EXPECT_EQ(host->effect()->flags & effFlagsHasEditor, 0) << "no editor yet";
+    EXPECT_EQ(host->effect()->flags & effFlagsHasEditor, effFlagsHasEditor);
 }
 
 TEST_F(ProgramChunkTest, OutOfRangeIndicesChangeAndWriteNothing) {
