@@ -169,7 +169,7 @@ void X11Window::putImage(Window target, const Surface& picture, const CRect& are
 void X11Window::show(const Surface& picture, const CRect& area) {
     CRect local = area;
     putImage(window, picture, local.offset(-size.left, -size.top));
-    XFlush(display);
+    XSync(display, False); // on the screen when show returns
 }
 
 void X11Window::drawPopup(Window popup, const PopupRequest& menu, int width, int rowHeight,
