@@ -114,13 +114,10 @@ TEST_F(MidiBlockTest, MessagesThatStartAndStopTheRepeat) {
 }
 
 TEST_F(MidiBlockTest, SysexIsNotQueuedAndThe129thEventIsDropped) {
-    VstEvent sysex{};
+    // A system-exclusive event whose bytes, read as a MIDI event, would be a note-on.
+    VstMidiEvent sysex = midi(0, 0x90, 50, 100);
     sysex.type = kVstSysExType;
-    sysex.byteSize = sizeof sysex;
-    sysex.data[8] = static_cast<char>(0x90); // where a MIDI event keeps its message
-    sysex.data[9] = 50;
-    sysex.data[10] = 100;
-    EXPECT_EQ(host->sendEvents({&sysex}), 1);
+    EXPECT_EQ(host->sendMidiEvents(std::vector<VstMidiEvent>{sysex}), 1);
     stream->block(kBlock);
     EXPECT_EQ(stream->firstMismatch(0, stream->time, 0), -1);
 
