@@ -47,7 +47,7 @@ constexpr Colour kLegend = rgb(0x6b737c);
 constexpr Colour kTitle = rgb(0xeef1f3);
 constexpr Colour kAccent = rgb(0xccff54);
 constexpr Colour kTick = rgb(0x565e67);
-constexpr Colour kKnobFace = rgb(0x2c3136);
+constexpr Colour kKnobFace = rgb(0x2b2f35);
 constexpr Colour kSlot = rgb(0x0f1113);
 constexpr Colour kScreen = rgb(0x0e1012);
 constexpr Colour kGrid = rgb(0x1d2125);
@@ -77,14 +77,17 @@ constexpr int kMenuWidth = 74;
 constexpr int kMenuHeight = 20;
 constexpr int kPlaceholderSize = 8;
 
-// The knob's scale sweeps 270 degrees, from lower left (value 0) clockwise to lower right
-// (value 1). The cap is flat out to kKnobCapRadius, so the 7 x 7 handle, painted on the cap's
-// colour, sits cleanly wherever the toolkit centres it within 11 pixels of the knob's centre;
-// the preview puts it at kKnobHandleRadius.
+// The knob is a broad flat cap with a small boss in its centre; the toolkit draws the handle, a
+// lit dot, centred on the circle that keeps it 3 pixels inside the knob's edge (radius = half
+// the knob - half the handle - 3), from lower left (value 0) clockwise through the top to lower
+// right (value 1). The handle is copied opaquely, square corners and all, so the cap is one flat
+// colour, the handle's own background, everywhere the handle can reach.
 constexpr double kKnobStartDegrees = 225.0;
 constexpr double kKnobSweepDegrees = 270.0;
-constexpr double kKnobCapRadius = 15.0;
-constexpr double kKnobHandleRadius = 10.0;
+constexpr double kKnobHandleInset = 3.0;
+constexpr double kKnobHandleRadius = kKnobSize / 2.0 - kKnobTickSize / 2.0 - kKnobHandleInset;
+constexpr double kKnobCapRadius = kKnobSize / 2.0;
+constexpr double kKnobBossRadius = kKnobHandleRadius - 9.0; // shadow clear of the handle
 
 // ---------------------------------------------------------------------------------------------
 // Pictures
@@ -255,61 +258,54 @@ std::vector<Placement> readLayout(const char* path) {
 // Controls. Each draws itself at (0, 0) of the context; ui1 reuses the same painters for the
 // parts of the faceplate that the control bitmaps must match.
 
-void drawKnobScale(cairo_t* cr, double cx, double cy) {
-    constexpr int kTicks = 11;
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int i = 0; i < kTicks; ++i) {
-        const bool major = i == 0 || i == kTicks / 2 || i == kTicks - 1;
-        const double degrees = kKnobStartDegrees - kKnobSweepDegrees * i / (kTicks - 1);
-        const double a = degrees * kPi / 180.0;
-        const double inner = major ? 19.0 : 19.5;
-        const double outer = major ? 23.0 : 21.8;
-        cairo_move_to(cr, cx + inner * std::cos(a), cy - inner * std::sin(a));
-        cairo_line_to(cr, cx + outer * std::cos(a), cy - outer * std::sin(a));
-        setColour(cr, major ? kLabel : kTick, major ? 0.8 : 1.0);
-        cairo_set_line_width(cr, major ? 1.4 : 1.1);
-        cairo_stroke(cr);
-    }
-}
-
 void drawKnob(cairo_t* cr) {
     const double c = kKnobSize / 2.0;
     fill(cr, kPanel);
-    drawKnobScale(cr, c, c);
 
-    // Soft shadow below the cap, as if lit from above.
-    cairo_pattern_t* shadow = cairo_pattern_create_radial(c, c + 2, 12, c, c + 2, 18.5);
-    cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0, 0, 0.65);
-    cairo_pattern_add_color_stop_rgba(shadow, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, shadow);
-    cairo_arc(cr, c, c + 2, 18.5, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shadow);
+    // End marks for 0 and 1 in the corners below the cap.
+    for (const double degrees : {kKnobStartDegrees, kKnobStartDegrees - kKnobSweepDegrees}) {
+        const double a = degrees * kPi / 180.0;
+        const double r = kKnobCapRadius + 4.5;
+        cairo_arc(cr, c + r * std::cos(a), c - r * std::sin(a), 1.1, 0, 2 * kPi);
+        setColour(cr, kLabel, 0.7);
+        cairo_fill(cr);
+    }
 
-    // Machined skirt: bright at the top edge, dark at the bottom.
-    cairo_arc(cr, c, c, kKnobCapRadius + 2.2, 0, 2 * kPi);
-    verticalGradient(cr, c - 17, c + 17, rgb(0x5b626a), rgb(0x16181b));
-    cairo_fill(cr);
-    cairo_arc(cr, c, c, kKnobCapRadius + 2.2, 0, 2 * kPi);
+    // Cap: a dark edge, then the flat face the handle travels on.
+    cairo_arc(cr, c, c, kKnobCapRadius, 0, 2 * kPi);
     setColour(cr, kPanelEdge);
+    cairo_fill(cr);
+    cairo_arc(cr, c, c, kKnobCapRadius - 0.6, 0, 2 * kPi);
+    setColour(cr, kKnobFace);
+    cairo_fill(cr);
+    // Light from above: a highlight along the top of the edge, beyond the handle's reach.
+    cairo_arc(cr, c, c, kKnobCapRadius - 0.9, -kPi * 0.64, -kPi * 0.36);
+    setColour(cr, rgb(0xffffff), 0.22);
     cairo_set_line_width(cr, 0.8);
     cairo_stroke(cr);
 
-    // Flat cap: the handle is painted on this colour.
-    cairo_arc(cr, c, c, kKnobCapRadius, 0, 2 * kPi);
-    setColour(cr, kKnobFace);
+    // Boss: a soft shadow below it, a machined skirt, a slightly domed top.
+    cairo_pattern_t* shadow =
+        cairo_pattern_create_radial(c, c + 1, kKnobBossRadius - 1, c, c + 1, kKnobBossRadius + 1.8);
+    cairo_pattern_add_color_stop_rgba(shadow, 0, 0, 0, 0, 0.55);
+    cairo_pattern_add_color_stop_rgba(shadow, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, shadow);
+    cairo_arc(cr, c, c + 1, kKnobBossRadius + 1.8, 0, 2 * kPi);
     cairo_fill(cr);
-    cairo_arc(cr, c, c, kKnobCapRadius - 0.5, kPi * 1.1, kPi * 1.9);
-    setColour(cr, rgb(0xffffff), 0.12);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    cairo_pattern_destroy(shadow);
+    cairo_arc(cr, c, c, kKnobBossRadius, 0, 2 * kPi);
+    verticalGradient(cr, c - kKnobBossRadius, c + kKnobBossRadius, rgb(0x737a82), rgb(0x1e2124));
+    cairo_fill(cr);
+    cairo_arc(cr, c, c, kKnobBossRadius - 1.3, 0, 2 * kPi);
+    verticalGradient(cr, c - kKnobBossRadius, c + kKnobBossRadius, rgb(0x40464d), rgb(0x2d3136));
+    cairo_fill(cr);
 }
 
 void drawKnobTick(cairo_t* cr) {
     const double c = kKnobTickSize / 2.0;
     fill(cr, kKnobFace);
-    cairo_arc(cr, c, c, 3.3, 0, 2 * kPi);
-    setColour(cr, kAccent, 0.25);
+    cairo_arc(cr, c, c, 3.4, 0, 2 * kPi);
+    setColour(cr, kAccent, 0.22);
     cairo_fill(cr);
     cairo_arc(cr, c, c, 2.3, 0, 2 * kPi);
     setColour(cr, kAccent);
@@ -646,7 +642,7 @@ void drawLabel(cairo_t* cr, const Placement& p) {
     } else if (p.type == "SliderH") {
         drawText(cr, upper(p.name), centre, p.y + s.h + 13, kLabelStyle, Align::Centre);
     } else if (s.w != 0) {
-        drawText(cr, upper(p.name), centre, p.y + s.h + 10, kLabelStyle, Align::Centre);
+        drawText(cr, upper(p.name), centre, p.y + s.h + 12, kLabelStyle, Align::Centre);
     }
 }
 
@@ -669,8 +665,6 @@ void drawEditor(cairo_t* cr, const std::vector<Placement>& layout) {
         if (p.slot < 0 || p.slot > 9 || p.page != 0)
             continue;
         drawLabel(cr, p);
-        if (p.type == "Knob")
-            drawKnobScale(cr, p.x + kKnobSize / 2.0, p.y + kKnobSize / 2.0);
     }
 }
 
@@ -743,10 +737,10 @@ bool writePreview(const std::vector<Placement>& layout, const std::string& path)
             const double value = 0.2 + 0.3 * knobs++;
             pasteSheet(cr, sheetNamed("knob.bmp"), p.x, p.y);
             const double a = (kKnobStartDegrees - kKnobSweepDegrees * value) * kPi / 180.0;
-            const double hx = p.x + kKnobSize / 2.0 + kKnobHandleRadius * std::cos(a);
-            const double hy = p.y + kKnobSize / 2.0 - kKnobHandleRadius * std::sin(a);
-            pasteSheet(cr, sheetNamed("knobtick.bmp"), std::round(hx - kKnobTickSize / 2.0),
-                       std::round(hy - kKnobTickSize / 2.0));
+            const double hx = std::round(p.x + kKnobSize / 2.0 + kKnobHandleRadius * std::cos(a));
+            const double hy = std::round(p.y + kKnobSize / 2.0 - kKnobHandleRadius * std::sin(a));
+            pasteSheet(cr, sheetNamed("knobtick.bmp"), hx - kKnobTickSize / 2,
+                       hy - kKnobTickSize / 2);
         } else if (p.type == "SliderH") {
             pasteSheet(cr, sheetNamed("Slider1.bmp"), p.x, p.y);
             const bool on = switches++ == 0;
