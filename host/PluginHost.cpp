@@ -64,11 +64,17 @@ std::unique_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std:
 PluginLibrary::PluginLibrary(void* handle, EntryProc entryPoint, std::string foundName)
     : handle(handle), entryPoint(entryPoint), foundName(std::move(foundName)) {}
 
-PluginLibrary::~PluginLibrary() { closeModule(handle); }
+PluginLibrary::~PluginLibrary() {
+    closeModule(handle);
+}
 
-PluginHost::PluginHost(const PluginLibrary& library) : library(library) { setTempo(120.0); }
+PluginHost::PluginHost(const PluginLibrary& library) : library(library) {
+    setTempo(120.0);
+}
 
-PluginHost::~PluginHost() { close(); }
+PluginHost::~PluginHost() {
+    close();
+}
 
 AEffect* PluginHost::open() {
     openingHost = this;
@@ -89,8 +95,7 @@ intptr_t PluginHost::close() {
     return answer;
 }
 
-intptr_t PluginHost::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                              float opt) {
+intptr_t PluginHost::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     return instance->dispatcher(instance, opcode, index, value, ptr, opt);
 }
 
@@ -106,7 +111,9 @@ void PluginHost::setParameter(int32_t index, float value) {
     instance->setParameter(instance, index, value);
 }
 
-float PluginHost::getParameter(int32_t index) { return instance->getParameter(instance, index); }
+float PluginHost::getParameter(int32_t index) {
+    return instance->getParameter(instance, index);
+}
 
 std::string PluginHost::text(int32_t opcode, int32_t index, std::size_t capacity) {
     std::string buffer(capacity, '\0');
@@ -138,8 +145,8 @@ void PluginHost::clearCalls() {
 
 intptr_t VSTCALLBACK PluginHost::callback(AEffect* effect, int32_t opcode, int32_t index,
                                           intptr_t value, void*, float opt) {
-    PluginHost* host = effect && effect->user ? static_cast<PluginHost*>(effect->user)
-                                              : openingHost;
+    PluginHost* host =
+        effect && effect->user ? static_cast<PluginHost*>(effect->user) : openingHost;
     return host ? host->answer(opcode, index, value, opt) : 0;
 }
 

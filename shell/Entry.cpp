@@ -17,5 +17,7 @@ KESTRA_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster
 #ifndef _WIN32
 // A C++ function may not be called main, so the second Linux name is an assembler alias.
 KESTRA_EXPORT AEffect* pluginMainAlias(audioMasterCallback audioMaster) __asm__("main");
-AEffect* pluginMainAlias(audioMasterCallback audioMaster) { return VSTPluginMain(audioMaster); }
+AEffect* pluginMainAlias(audioMasterCallback audioMaster) {
+    return VSTPluginMain(audioMaster);
+}
 #endif

@@ -43,7 +43,9 @@ void RepeatEffect::setBlockSize(int32_t size) {
     AudioEffectX::setBlockSize(size);
 }
 
-void RepeatEffect::resume() { wantEvents(1); }
+void RepeatEffect::resume() {
+    wantEvents(1);
+}
 
 bool RepeatEffect::getOutputProperties(int32_t index, VstPinProperties* properties) {
     if (index < 0 || index >= 2)

@@ -2,4 +2,6 @@
 // the message. A debugger breakpoint here sees every refused call.
 #pragma once
 
-inline const char* TraceHook(const char* text, long) { return text; }
+inline const char* TraceHook(const char* text, long) {
+    return text;
+}

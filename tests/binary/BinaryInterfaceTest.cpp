@@ -68,9 +68,10 @@ TEST_F(BinaryInterfaceTest, CanDoAnswersOneOrMinusOne) {
         const char* text;
         intptr_t answer;
     } cases[] = {
-        {"receiveVstEvents", 1},    {"receiveVstMidiEvent", 1}, {"receiveVstTimeInfo", -1},
-        {"", -1},                   {"ReceiveVstEvents", -1},   {"sendVstEvents", -1},
-        {"receiveVstEventsX", -1}, {"bypass", -1},
+        {"receiveVstEvents", 1},    {"receiveVstMidiEvent", 1},
+        {"receiveVstTimeInfo", -1}, {"", -1},
+        {"ReceiveVstEvents", -1},   {"sendVstEvents", -1},
+        {"receiveVstEventsX", -1},  {"bypass", -1},
     };
     for (const auto& c : cases) {
         char text[64];
@@ -114,10 +115,22 @@ TEST_F(BinaryInterfaceTest, ResumeRequestsMidiEveryTime) {
 TEST_F(BinaryInterfaceTest, NullPointersAreAnsweredWithZero) {
     ASSERT_NE(openEffect(), nullptr);
     const int32_t pointerOpcodes[] = {
-        effSetProgramName, effGetProgramName,      effGetParamLabel,         effGetParamDisplay,
-        effGetParamName,   effEditGetRect,         effGetChunk,              effSetChunk,
-        effProcessEvents,  effGetInputProperties,  effGetOutputProperties,   effGetEffectName,
-        effGetVendorString, effGetProductString,   effGetProgramNameIndexed, effCanDo,
+        effSetProgramName,
+        effGetProgramName,
+        effGetParamLabel,
+        effGetParamDisplay,
+        effGetParamName,
+        effEditGetRect,
+        effGetChunk,
+        effSetChunk,
+        effProcessEvents,
+        effGetInputProperties,
+        effGetOutputProperties,
+        effGetEffectName,
+        effGetVendorString,
+        effGetProductString,
+        effGetProgramNameIndexed,
+        effCanDo,
     };
     for (int32_t opcode : pointerOpcodes)
         EXPECT_EQ(host->dispatch(opcode, 0, 3076, nullptr), 0) << "opcode " << opcode;
