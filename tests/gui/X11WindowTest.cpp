@@ -90,7 +90,12 @@ TEST_F(X11Fixture, RepaintsWhatTheServerLost) {
     XClearArea(display, x11->windowId(), 0, 0, 0, 0, True);
     XSync(display, False);
     ASSERT_EQ(windowPixel(30, 30), 0x000000u);
-    frame->idle(); // the Expose is pumped and the picture shown again
+    // The Expose reaches the frame's own connection in its own time; idle pumps it and shows
+    // the picture again.
+    for (int attempt = 0; attempt < 200 && windowPixel(30, 30) != 0xff0000u; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
     EXPECT_EQ(windowPixel(30, 30), 0xff0000u);
 }
 
