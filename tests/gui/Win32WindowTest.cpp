@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 constexpr CColor kRed{255, 0, 0, 255};
@@ -150,6 +153,37 @@ TEST_F(Win32Fixture, PaintMessagesRestoreThePicture) {
     frame.idle(); // dispatches WM_PAINT
     EXPECT_EQ(GetPixel(dc, 30, 30), colorRef(kRed));
     ReleaseDC(window->handle(), dc);
+}
+
+TEST_F(Win32Fixture, NativePopupMenuAnswersTheEntryChosen) {
+    auto window = Win32Window::open(parent, CRect(0, 0, 300, 200));
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(parent);
+    const std::vector<std::string> entries{"Off", "Low & high", "High-pass"};
+    std::atomic<bool> chose{false};
+    // A second thread waits for the menu window, then picks the third entry from the keyboard:
+    // the first Down selects entry 0, two more reach entry 2.
+    std::thread user([&] {
+        for (int attempt = 0; attempt < 500 && !chose; ++attempt) {
+            if (HWND menu = FindWindowA("#32768", nullptr); menu && IsWindowVisible(menu)) {
+                for (const WORD key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+                    INPUT press[2]{};
+                    press[0].type = press[1].type = INPUT_KEYBOARD;
+                    press[0].ki.wVk = press[1].ki.wVk = key;
+                    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+                    SendInput(2, press, sizeof(INPUT));
+                    Sleep(20);
+                }
+                chose = true;
+            }
+            Sleep(10);
+        }
+    });
+    const int chosen =
+        window->popupMenu(PopupRequest{entries, -1, CRect(20, 20, 120, 40), fontSpec(kNormalFont)});
+    user.join();
+    ASSERT_TRUE(chose);
+    EXPECT_EQ(chosen, 2);
 }
 
 TEST_F(Win32Fixture, PointerLocationInFrameCoordinates) {
