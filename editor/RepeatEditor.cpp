@@ -52,6 +52,10 @@ RepeatEditor::~RepeatEditor() {
 }
 
 bool RepeatEditor::open(void* parentWindow) {
+    // A host may open the editor again without closing it (a second window, a rescan): the
+    // first frame and its widgets are closed, not leaked, and the editor opens on the new window.
+    if (frame)
+        close();
     AEffGUIEditor::open(parentWindow);
     setKnobMode(kLinearMode);
     // Failed allocations leave the editor closed and clean; no exception reaches the host.
