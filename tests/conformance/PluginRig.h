@@ -6,7 +6,6 @@
 #include "host/PluginHost.h"
 #include "tests/editor/SkinFiles.h"
 
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
