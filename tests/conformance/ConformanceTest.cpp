@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -193,9 +195,9 @@ TEST_F(ConformanceTest, RefusedChunksChangeNothing) {
     auto host = started();
     host->setParameter(kPositionParam, 0.5f);
     const std::vector<uint8_t> before = host->getChunk(false);
-    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{3075},
-                                   std::size_t{3077}, std::size_t{393727}, std::size_t{393729},
-                                   std::size_t{1} << 20}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{3075}, std::size_t{3077}, std::size_t{393727},
+          std::size_t{393729}, std::size_t{1} << 20}) {
         const std::vector<uint8_t> junk(size, 0xA5);
         EXPECT_FALSE(host->setChunk(junk, true)) << size;
         EXPECT_FALSE(host->setChunk(junk, false)) << size;
@@ -214,8 +216,8 @@ TEST_F(ConformanceTest, AutomationEvery32SamplesWhileProcessing) {
         host->setParameter(index, value);
         ASSERT_EQ(host->getParameter(index), value);
         if (n % 100 == 0)
-            rig::sendMidi(*host, static_cast<int32_t>(random.below(32)),
-                          n % 200 ? 0x80 : 0x90, static_cast<uint8_t>(48 + random.below(7)), 100);
+            rig::sendMidi(*host, static_cast<int32_t>(random.below(32)), n % 200 ? 0x80 : 0x90,
+                          static_cast<uint8_t>(48 + random.below(7)), 100);
         block.fillNoise(random);
         host->processReplacing(block.inputs, block.outputs, 32);
         ASSERT_TRUE(rig::allFinite(block.out[0]) && rig::allFinite(block.out[1])) << "block " << n;
@@ -342,7 +344,8 @@ TEST_F(ConformanceTest, EditorOpenedWhileProcessing) {
     if (auto result = play(1.0, 0.0f); !result)
         return result;
     if (repeated < host.sampleRateAnswer)
-        return ::testing::AssertionFailure() << "the scene repeated only " << repeated << " samples";
+        return ::testing::AssertionFailure()
+               << "the scene repeated only " << repeated << " samples";
     return ::testing::AssertionSuccess();
 }
 
@@ -353,6 +356,38 @@ TEST_F(ConformanceTest, NoiseThroughEverySampleRateAndBlockSize) {
             ASSERT_NE(host, nullptr);
             EXPECT_TRUE(playScene(*host, blockSize, static_cast<uint64_t>(rate) + blockSize))
                 << rate << " Hz, " << blockSize << " samples";
+        }
+    }
+}
+
+// Below about 35 kHz the filters' top cutoffs come close to their stability limit; loud noise
+// through a switch repeat must still come out finite and no louder than the filters' resonance
+// can make it.
+TEST_F(ConformanceTest, FiltersStayBoundedAtLowSampleRates) {
+    for (const float rate : {8000.0f, 22050.0f, 24000.0f, 32000.0f}) {
+        for (const float filter : {kMenuStep, 2 * kMenuStep}) {
+            for (const float resonance : {0.0f, 0.125f, 0.25f, 0.5f, 1.0f}) {
+                auto host = started(rate, 256);
+                ASSERT_NE(host, nullptr);
+                host->setParameter(kFilterParam, filter);
+                host->setParameter(kResonanceParam, resonance);
+                host->setParameter(kCutoffParam, 0.0f);
+                Random random(static_cast<uint64_t>(rate) + static_cast<uint64_t>(resonance * 8));
+                StereoBuffers block(256);
+                float peak = 0.0f;
+                for (int n = 0; n < static_cast<int>(rate) / 256; ++n) {
+                    if (n == 8)
+                        host->setParameter(kSwitchParam, 1.0f);
+                    block.fillNoise(random, 1.0f);
+                    host->processReplacing(block.inputs, block.outputs, 256);
+                    for (const auto& channel : block.out)
+                        for (float sample : channel)
+                            peak = std::isfinite(sample) ? std::max(peak, std::fabs(sample))
+                                                         : INFINITY;
+                }
+                EXPECT_LT(peak, 256.0f)
+                    << rate << " Hz, filter " << filter * 128 << ", resonance " << resonance;
+            }
         }
     }
 }

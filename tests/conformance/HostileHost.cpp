@@ -34,10 +34,12 @@ constexpr std::size_t kScratchBytes = (std::size_t{1} << 20) + 4096;
 
 const int32_t kChunkSizes[] = {0, 1, 3075, 3076, 3077, 393727, 393728, 393729, 1 << 20};
 const int32_t kPrimeBlocks[] = {1, 2, 3, 7, 31, 127, 257, 509, 1021, 4093, 8191, 16381};
-const float kSampleRates[] = {0.0f,     1.0f,     8000.0f,   22050.0f, 44100.0f, 48000.0f,
+const float kSampleRates[] = {0.0f,     1.0f,     8000.0f,   22050.0f,  44100.0f,  48000.0f,
                               88200.0f, 96000.0f, 192000.0f, 384000.0f, 768000.0f, -44100.0f};
-const double kTempos[] = {0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), 1e9, 1e-9,
-                          std::numeric_limits<double>::infinity(), 20.0, 120.0, 300.0, 999.0};
+const double kTempos[] = {0.0,  -120.0, std::numeric_limits<double>::quiet_NaN(),
+                          1e9,  1e-9,   std::numeric_limits<double>::infinity(),
+                          20.0, 120.0,  300.0,
+                          999.0};
 const float kParameterValues[] = {-1.0f,
                                   2.0f,
                                   std::numeric_limits<float>::infinity(),
@@ -121,8 +123,8 @@ private:
     }
 
     int32_t anyIndex() {
-        const int32_t choices[] = {-1, 0, 1, 9, 10, 127, 128, 249, 250, 1 << 30,
-                                   std::numeric_limits<int32_t>::min()};
+        const int32_t choices[] = {
+            -1, 0, 1, 9, 10, 127, 128, 249, 250, 1 << 30, std::numeric_limits<int32_t>::min()};
         return random.below(3) == 0 ? static_cast<int32_t>(random.below(256)) - 16
                                     : choices[random.below(std::size(choices))];
     }
@@ -144,7 +146,12 @@ private:
         int32_t opcode = static_cast<int32_t>(random.below(80)) - 4;
         if (opcode == effClose || opcode == effProcessEvents || opcode == effSetChunk)
             opcode = effGetVendorVersion;
-        const intptr_t values[] = {0, 1, -1, 64, 4096, std::numeric_limits<int32_t>::max(),
+        const intptr_t values[] = {0,
+                                   1,
+                                   -1,
+                                   64,
+                                   4096,
+                                   std::numeric_limits<int32_t>::max(),
                                    static_cast<intptr_t>(random.next())};
         const intptr_t value = values[random.below(std::size(values))];
         void* ptr = random.below(3) == 0 ? nullptr : scratchPointer();
@@ -162,11 +169,11 @@ private:
         std::vector<uint8_t> chunk(static_cast<std::size_t>(size));
         for (auto& byte : chunk)
             byte = static_cast<uint8_t>(random.next());
-        const intptr_t answer = host->dispatch(effSetChunk, program ? 1 : 0, size,
-                                               size == 0 ? nullptr : chunk.data());
+        const intptr_t answer =
+            host->dispatch(effSetChunk, program ? 1 : 0, size, size == 0 ? nullptr : chunk.data());
         if (answer != (wellFormed ? 1 : 0)) {
-            failure = "setChunk of " + std::to_string(size) + " bytes answered " +
-                      std::to_string(answer);
+            failure =
+                "setChunk of " + std::to_string(size) + " bytes answered " + std::to_string(answer);
             return false;
         }
         return true;
@@ -200,7 +207,8 @@ private:
                                  std::numeric_limits<float>::infinity(),
                                  -std::numeric_limits<float>::infinity()};
             const int32_t start = static_cast<int32_t>(random.below(static_cast<uint32_t>(frames)));
-            const int32_t length = std::min(frames - start, 1 + static_cast<int32_t>(random.below(64)));
+            const int32_t length =
+                std::min(frames - start, 1 + static_cast<int32_t>(random.below(64)));
             for (int c = 0; c < 2; ++c)
                 for (int32_t i = start; i < start + length; ++i)
                     block.in[c][static_cast<std::size_t>(i)] = bad[random.below(3)];
@@ -242,10 +250,9 @@ private:
         std::vector<VstEvent*> list(count);
         for (std::size_t i = 0; i < count; ++i) {
             VstMidiEvent& event = events[i];
-            event = PluginHost::midiEvent(static_cast<int32_t>(random.below(20000)) - 8,
-                                          static_cast<uint8_t>(random.next()),
-                                          static_cast<uint8_t>(random.next()),
-                                          static_cast<uint8_t>(random.next()));
+            event = PluginHost::midiEvent(
+                static_cast<int32_t>(random.below(20000)) - 8, static_cast<uint8_t>(random.next()),
+                static_cast<uint8_t>(random.next()), static_cast<uint8_t>(random.next()));
             const auto shape = random.below(16);
             if (shape == 0)
                 event.type = static_cast<int32_t>(random.below(8));
@@ -262,8 +269,8 @@ private:
         const float value = random.below(2) == 0
                                 ? kParameterValues[random.below(std::size(kParameterValues))]
                                 : random.unit();
-        const int32_t index = random.below(4) == 0 ? anyIndex()
-                                                   : static_cast<int32_t>(random.below(10));
+        const int32_t index =
+            random.below(4) == 0 ? anyIndex() : static_cast<int32_t>(random.below(10));
         host->setParameter(index, value);
         host->getParameter(anyIndex());
     }
@@ -373,8 +380,8 @@ private:
 
 int main(int argc, char** argv) {
     long calls = 10000;
-    uint64_t seed = static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    uint64_t seed =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--calls")

@@ -6,7 +6,6 @@
 #include "host/PluginHost.h"
 #include "tests/editor/SkinFiles.h"
 
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -124,9 +123,8 @@ private:
 };
 
 // A host with the instance opened, resumed and announced like a real host starts one.
-inline std::unique_ptr<PluginHost> startedHost(const PluginLibrary& library,
-                                               float sampleRate = 44100.0f,
-                                               int32_t blockSize = 512) {
+inline std::unique_ptr<PluginHost>
+startedHost(const PluginLibrary& library, float sampleRate = 44100.0f, int32_t blockSize = 512) {
     auto host = std::make_unique<PluginHost>(library);
     if (!host->open())
         return nullptr;
