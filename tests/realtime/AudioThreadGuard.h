@@ -1,0 +1,35 @@
+// Counts what a thread does while it is inside an audio call: heap calls, locks, sleeps, file
+// input and output and other system calls, through the interposer in AudioThreadGuard.cpp.
+#pragma once
+
+#include <atomic>
+
+enum class AudioThreadCall { heap, lock, sleep, file, other, kinds };
+
+// Marks the calling thread as inside an audio call for the scope's lifetime.
+class AudioCallScope {
+public:
+    AudioCallScope();
+    ~AudioCallScope();
+    AudioCallScope(const AudioCallScope&) = delete;
+    AudioCallScope& operator=(const AudioCallScope&) = delete;
+
+private:
+    bool outer;
+};
+
+// Inside an audio call, marks the host's own work (its callback) as not the plug-in's.
+class HostCallScope {
+public:
+    HostCallScope();
+    ~HostCallScope();
+    HostCallScope(const HostCallScope&) = delete;
+    HostCallScope& operator=(const HostCallScope&) = delete;
+
+private:
+    bool outer;
+};
+
+int audioThreadCalls(AudioThreadCall kind);
+int audioThreadCallsOfAnyKind();
+void resetAudioThreadCalls();
