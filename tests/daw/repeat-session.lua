@@ -1,0 +1,36 @@
+-- Ardour's headless session: a stereo audio track hears the dummy backend's white noise through
+-- Kestra for a second, the repeat switch (parameter 5) is set, and two seconds are exported.
+-- Settings come from the environment: KESTRA_SESSION_DIR, KESTRA_EXPORT_DIR, KESTRA_REPEAT_SWITCH.
+local sessionDir = assert(os.getenv("KESTRA_SESSION_DIR"))
+local exportDir = assert(os.getenv("KESTRA_EXPORT_DIR"))
+local switch = assert(tonumber(os.getenv("KESTRA_REPEAT_SWITCH")))
+local rate = 48000
+
+local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+assert(backend:set_device_name("Uniform White Noise") == 0, "no noise input")
+local session = assert(create_session(sessionDir, "kestra", rate), "no session")
+
+local track = session:new_audio_track(2, 2, nil, 1, "Noise", ARDOUR.PresentationInfo.max_order,
+    ARDOUR.TrackMode.Normal, true, false):front()
+track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput,
+    PBD.GroupControlDisposition.NoGroup)
+local plugin = ARDOUR.LuaAPI.new_plugin(session, "Kestra", ARDOUR.PluginType.LXVST, "")
+assert(not plugin:isnil(), "Ardour does not know Kestra")
+assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "Kestra was not inserted")
+
+-- The capture rings fill with the input first; a repeat started on empty rings replays silence.
+ARDOUR.LuaAPI.usleep(1000000)
+ARDOUR.LuaAPI.set_plugin_insert_param(plugin:to_insert(), 5, switch)
+ARDOUR.LuaAPI.usleep(200000)
+
+local export = session:simple_export()
+export:set_folder(exportDir)
+export:set_name("kestra")
+export:set_range(0, 2 * rate)
+assert(export:set_preset("75969a1c-3133-4694-864b-a1fa50e43348"), "no WAV export preset")
+assert(export:run_export(), "the export failed")
+-- Released before the session closes: Ardour may abort at exit otherwise.
+export = nil
+collectgarbage()
+close_session()
+print("exported")
