@@ -97,7 +97,10 @@ void RepeatEffect::getParameterName(int32_t index, char* text) {
 void RepeatEffect::setProgram(int32_t program) {
     if (!isProgram(program))
         return;
-    engine.reset();
+    // Program changes and chunk loads come from the host's main or user-interface thread while
+    // its audio thread may be rendering; the engine's state belongs to the audio thread, so the
+    // reset waits for the start of the next block (before that block's events).
+    engineResetPending.store(true, std::memory_order_release);
     curProgram = program;
     for (int32_t i = 0; i < kNumParams; ++i)
         setParameter(i, programs[program].values[i]);
@@ -174,6 +177,8 @@ void RepeatEffect::takeHostTempo() {
 void RepeatEffect::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
     if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1])
         return;
+    if (engineResetPending.exchange(false, std::memory_order_acquire))
+        engine.reset();
     takeHostTempo();
     engine.setBuffers(updateBlockSize());
     float* left = outputs[0];

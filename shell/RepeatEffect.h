@@ -15,6 +15,7 @@
 #include "shell/MidiEventQueue.h"
 #include "shell/ProgramBank.h"
 
+#include <atomic>
 #include <memory>
 
 constexpr int32_t kUniqueId = vst2::fourCharCode("KSTA");
@@ -73,5 +74,6 @@ private:
     ControlTable controls;
     std::unique_ptr<ProgramRecord[]> programs;
     MidiEventQueue events;
-    RepeatEditor* repeatEditor = nullptr; // owned and deleted by the effect base
+    RepeatEditor* repeatEditor = nullptr;        // owned and deleted by the effect base
+    std::atomic<bool> engineResetPending{false}; // set by setProgram, applied by the audio thread
 };
