@@ -164,6 +164,32 @@ TEST_F(ConformanceTest, RandomProgramChangesThenRestore) {
     }
 }
 
+// A program change (and so a chunk load) ends a held repeat: the block after it is dry.
+TEST_F(ConformanceTest, ProgramChangeEndsARepeatAtTheNextBlock) {
+    for (const bool byChunk : {false, true}) {
+        auto host = started(44100.0f, 512);
+        const std::vector<uint8_t> bank = host->getChunk(false);
+        Random random(21);
+        StereoBuffers block(512);
+        for (int n = 0; n < 40; ++n) { // about half a second for the rings
+            block.fillNoise(random);
+            host->processReplacing(block.inputs, block.outputs, 512);
+        }
+        rig::sendMidi(*host, 0, 0x90, 50, 100);
+        block.fillNoise(random);
+        host->processReplacing(block.inputs, block.outputs, 512);
+        ASSERT_NE(block.out[0], block.in[0]) << "the note did not start a repeat";
+        if (byChunk)
+            ASSERT_TRUE(host->setChunk(bank, false));
+        else
+            host->dispatch(effSetProgram, 0, 3);
+        block.fillNoise(random);
+        host->processReplacing(block.inputs, block.outputs, 512);
+        EXPECT_EQ(block.out[0], block.in[0]) << (byChunk ? "chunk load" : "program change");
+        EXPECT_EQ(block.out[1], block.in[1]) << (byChunk ? "chunk load" : "program change");
+    }
+}
+
 // Bank and program chunks travel to a fresh instance and come back byte for byte.
 TEST_F(ConformanceTest, ChunksSurviveAFreshInstanceByteForByte) {
     for (const bool program : {false, true}) {
