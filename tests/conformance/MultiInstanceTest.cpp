@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <string>
@@ -111,11 +113,15 @@ TEST_F(MultiInstanceTest, SixteenInstancesSoundExactlyLikeOneAlone) {
 }
 
 // Heap in use by the program, as the C library counts it: small blocks and the large ones it
-// maps on their own, like the capture rings (0 where a sanitizer runtime replaces the allocator;
-// there its leak checker reports at exit instead).
+// maps on their own, like the capture rings. 0 where it cannot tell: under a sanitizer runtime,
+// whose leak checker reports at exit instead, and on Windows.
 std::size_t heapInUse() {
+#ifdef _WIN32
+    return 0;
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 // KESTRA_CREATE_CYCLES sets the number of cycles (default 100; the cycles-long target runs 1000).
