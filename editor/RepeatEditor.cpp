@@ -52,6 +52,9 @@ RepeatEditor::~RepeatEditor() {
 }
 
 bool RepeatEditor::open(void* parentWindow) {
+    // A host that opens twice without closing gets one window, not a second frame leaked.
+    if (frame)
+        close();
     AEffGUIEditor::open(parentWindow);
     setKnobMode(kLinearMode);
     // Failed allocations leave the editor closed and clean; no exception reaches the host.

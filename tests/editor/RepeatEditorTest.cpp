@@ -289,6 +289,18 @@ TEST_F(EditorTest, CloseDetachesEverySlotAndTheNextOpenStartsFromTheSlotValues) 
     EXPECT_EQ(widget(9)->getValue(), 0.5f);
 }
 
+TEST_F(EditorTest, OpeningTwiceWithoutCloseKeepsOneFrame) {
+    build();
+    effect->layout(0, "Knob", 10, 10);
+    open();
+    CBitmap* firstBackground = frame->getBackground();
+    firstBackground->remember();
+    open();
+    EXPECT_EQ(firstBackground->getNbReference(), 1) << "the first frame was not released";
+    firstBackground->forget();
+    EXPECT_EQ(effect->controls.slots[0].attached(), widget(0));
+}
+
 TEST_F(EditorTest, DestroyedWhileOpenReleasesEverything) {
     build();
     effect->layout(1, "XYPad", 300, 20);
