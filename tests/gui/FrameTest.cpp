@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 constexpr CColor kRed{255, 0, 0, 255};
@@ -124,6 +126,25 @@ TEST(ControlState, NewValuesAndSetDirtyMarkForRedraw) {
     EXPECT_TRUE(control.isDirty());
     EXPECT_FLOAT_EQ(control.getValue(), 0.25f);
     EXPECT_TRUE(listener.values.empty()); // a value set by code is no user change
+}
+
+TEST(ControlState, AutomationThreadSetsValuesWhileTheFrameRedraws) {
+    // The host's audio thread writes parameter values into an attached widget while the
+    // user-interface thread idles the frame; under the thread sanitizer this shows that the value
+    // and the dirty flag are the only state they share.
+    HeadlessFrame f;
+    auto* control = new CControl(CRect(0, 0, 10, 10), nullptr, 0);
+    f.frame->addView(control);
+    std::thread automation([control] {
+        for (int i = 1; i <= 2000; ++i)
+            control->setValue(float(i) / 2000.0f);
+    });
+    for (int pass = 0; pass < 500; ++pass)
+        f.frame->idle();
+    automation.join();
+    f.frame->idle();
+    EXPECT_EQ(control->getValue(), 1.0f);
+    EXPECT_FALSE(control->isDirty()); // the last mark was redrawn
 }
 
 TEST(ControlState, UpdateDrawsOnlyWhenDirty) {

@@ -101,6 +101,30 @@ TEST(Knob, AltGivesTheCircularBehaviourInLinearMode) {
     EXPECT_NEAR(knob->getValue(), 0.5f, 1e-6);
 }
 
+TEST(Knob, CircularModesPlaceOrTurnTheValue) {
+    struct Case {
+        int mode;
+        float expected;
+    };
+    // Pressed at the top (angle value 0.5) with the value at 0.2, dragged to the right middle
+    // (angle value 5/6).
+    const Case cases[] = {{kCircularMode, 5.0f / 6.0f}, {kRelativCircularMode, 0.2f + 1.0f / 3.0f}};
+    for (const Case& c : cases) {
+        TestEditor editor;
+        editor.setKnobMode(c.mode);
+        HeadlessFrame f(CRect(0, 0, 200, 150), &editor);
+        auto* knob = new CKnob(CRect(0, 0, 100, 100), nullptr, 0, nullptr, nullptr, CPoint());
+        knob->setValue(0.2f);
+        f.frame->addView(knob);
+        f.window->press(kLButton, CPoint(50, 0));
+        f.window->state(kLButton, CPoint(50, 0));
+        f.window->state(kLButton, CPoint(100, 50));
+        f.window->state(0, CPoint(100, 50));
+        f.frame->idle();
+        EXPECT_NEAR(knob->getValue(), c.expected, 1e-6) << c.mode;
+    }
+}
+
 TEST(SliderGeometry, ValueAndHandlePositionMapBothWays) {
     struct Case {
         float value;

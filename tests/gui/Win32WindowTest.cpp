@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 constexpr CColor kRed{255, 0, 0, 255};
 
-COLORREF colorRef(CColor c) { return RGB(c.red, c.green, c.blue); }
+COLORREF colorRef(CColor c) {
+    return RGB(c.red, c.green, c.blue);
+}
 
 TEST(Win32Buttons, PhysicalButtonsFollowTheSwapSetting) {
     struct Case {
@@ -23,7 +28,8 @@ TEST(Win32Buttons, PhysicalButtonsFollowTheSwapSetting) {
         {true, false, false, false, false, false, true, kRButton},
         {false, false, true, false, false, false, true, kLButton},
         {false, true, false, false, false, false, true, kMButton},
-        {true, false, true, true, true, true, false, kLButton | kRButton | kShift | kControl | kAlt},
+        {true, false, true, true, true, true, false,
+         kLButton | kRButton | kShift | kControl | kAlt},
         {false, false, false, false, false, false, false, 0},
     };
     for (const Case& c : cases)
@@ -79,8 +85,8 @@ TEST(Win32Text, GdiDrawsInsideTheClipOnly) {
 struct Win32Fixture : ::testing::Test {
     void SetUp() override {
         gModuleHandle = GetModuleHandleA(nullptr);
-        parent = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                                 500, 400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        parent = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500,
+                                 400, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(parent, nullptr);
     }
     void TearDown() override {
@@ -97,8 +103,8 @@ TEST_F(Win32Fixture, ChildWindowOfTheModulesClass) {
     {
         auto window = Win32Window::open(parent, CRect(0, 0, 300, 200));
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(GetClassInfoExA(static_cast<HINSTANCE>(gModuleHandle), kFrameWindowClass,
-                                    &info));
+        EXPECT_TRUE(
+            GetClassInfoExA(static_cast<HINSTANCE>(gModuleHandle), kFrameWindowClass, &info));
         EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window->handle(), GWLP_HINSTANCE)),
                   static_cast<HINSTANCE>(gModuleHandle));
         EXPECT_TRUE(IsChild(parent, window->handle()));
@@ -129,6 +135,55 @@ TEST_F(Win32Fixture, FramePictureReachesTheWindow) {
     EXPECT_EQ(GetPixel(dc, 260, 160), colorRef(kRed));
     EXPECT_EQ(GetPixel(dc, 220, 50), RGB(0, 0, 0));
     ReleaseDC(window->handle(), dc);
+}
+
+TEST_F(Win32Fixture, PaintMessagesRestoreThePicture) {
+    auto owned = Win32Window::open(parent, CRect(0, 0, 300, 200));
+    ASSERT_NE(owned, nullptr);
+    Win32Window* window = owned.get();
+    CFrame frame(CRect(0, 0, 300, 200), std::move(owned), nullptr);
+    frame.addView(new ColorView(CRect(10, 10, 60, 60), kRed));
+    frame.idle();
+    HDC dc = GetDC(window->handle());
+    ASSERT_EQ(GetPixel(dc, 30, 30), colorRef(kRed));
+    RECT lost{0, 0, 100, 100};
+    FillRect(dc, &lost, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ASSERT_EQ(GetPixel(dc, 30, 30), RGB(255, 255, 255));
+    InvalidateRect(window->handle(), &lost, FALSE);
+    frame.idle(); // dispatches WM_PAINT
+    EXPECT_EQ(GetPixel(dc, 30, 30), colorRef(kRed));
+    ReleaseDC(window->handle(), dc);
+}
+
+TEST_F(Win32Fixture, NativePopupMenuAnswersTheEntryChosen) {
+    auto window = Win32Window::open(parent, CRect(0, 0, 300, 200));
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(parent);
+    const std::vector<std::string> entries{"Off", "Low & high", "High-pass"};
+    std::atomic<bool> chose{false};
+    // A second thread waits for the menu window, then picks the third entry from the keyboard:
+    // the first Down selects entry 0, two more reach entry 2.
+    std::thread user([&] {
+        for (int attempt = 0; attempt < 500 && !chose; ++attempt) {
+            if (HWND menu = FindWindowA("#32768", nullptr); menu && IsWindowVisible(menu)) {
+                for (const WORD key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
+                    INPUT press[2]{};
+                    press[0].type = press[1].type = INPUT_KEYBOARD;
+                    press[0].ki.wVk = press[1].ki.wVk = key;
+                    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+                    SendInput(2, press, sizeof(INPUT));
+                    Sleep(20);
+                }
+                chose = true;
+            }
+            Sleep(10);
+        }
+    });
+    const int chosen =
+        window->popupMenu(PopupRequest{entries, -1, CRect(20, 20, 120, 40), fontSpec(kNormalFont)});
+    user.join();
+    ASSERT_TRUE(chose);
+    EXPECT_EQ(chosen, 2);
 }
 
 TEST_F(Win32Fixture, PointerLocationInFrameCoordinates) {

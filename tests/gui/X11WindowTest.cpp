@@ -82,6 +82,23 @@ TEST_F(X11Fixture, ShowsTheComposedPictureInTheChildWindow) {
         EXPECT_EQ(windowPixel(c.x, c.y), c.rgb) << c.x << "," << c.y;
 }
 
+TEST_F(X11Fixture, RepaintsWhatTheServerLost) {
+    frame->addView(new ColorView(CRect(10, 10, 60, 60), kRed));
+    frame->idle();
+    ASSERT_EQ(windowPixel(30, 30), 0xff0000u);
+    // Cleared to the window's black background, as when another window covered it.
+    XClearArea(display, x11->windowId(), 0, 0, 0, 0, True);
+    XSync(display, False);
+    ASSERT_EQ(windowPixel(30, 30), 0x000000u);
+    // The Expose reaches the frame's own connection in its own time; idle pumps it and shows
+    // the picture again.
+    for (int attempt = 0; attempt < 200 && windowPixel(30, 30) != 0xff0000u; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
+    EXPECT_EQ(windowPixel(30, 30), 0xff0000u);
+}
+
 // Records what the context reports during a press, then releases the button itself.
 class ProbeView : public CView {
 public:

@@ -45,7 +45,7 @@ public:
     HWND handle() const { return hwnd; }
 
     void setEventSink(FrameEvents* newSink) override { sink = newSink; }
-    // Dispatches the window's pending paint messages.
+    // Repaints the parts of the window that need it (its pending paint message).
     void pumpEvents() override;
     long mouseButtons() override;
     CPoint mouseLocation() override;
