@@ -63,7 +63,8 @@ public:
     audioMasterCallback getAudioMaster() const { return audioMaster; }
 
     // Turns one dispatcher call into the virtual operation it names.
-    virtual intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    virtual intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                float opt);
 
     // Calls the host, or answers 0 when there is no host callback.
     intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,

@@ -18,7 +18,9 @@ int32_t AudioEffectX::updateBlockSize() {
     return blockSize;
 }
 
-bool AudioEffectX::masterIdle() { return callHost(audioMasterIdle) != 0; }
+bool AudioEffectX::masterIdle() {
+    return callHost(audioMasterIdle) != 0;
+}
 
 intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                   float opt) {

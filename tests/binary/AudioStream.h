@@ -45,13 +45,10 @@ public:
             block(kBlock);
     }
 
-    void send(std::vector<VstMidiEvent> midi) {
-        if (midi.empty())
-            return;
-        std::vector<VstEvent*> list;
-        for (VstMidiEvent& e : midi)
-            list.push_back(reinterpret_cast<VstEvent*>(&e));
-        EXPECT_EQ(host.sendEvents(list), 1);
+    void send(const std::vector<VstMidiEvent>& midi) {
+        if (!midi.empty()) {
+            EXPECT_EQ(host.sendEvents(midi), 1);
+        }
     }
 
     // The first sample in [from, to) whose output is not the input delayed by `delay`

@@ -6,6 +6,7 @@
 #include "tests/binary/AudioStream.h"
 #include "tests/shell/FreshSettingsStore.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -39,7 +40,8 @@ protected:
         uint32_t length = 0;
         if (!key.queryValue("iCurSkin", text, sizeof text, &length))
             return "<no value>";
-        return std::string(text, length);
+        // The text up to its length; the Windows ANSI query may add a terminator of its own.
+        return std::string(text, strnlen(text, length));
     }
 
     // The settings store is emptied before the fixture opens its first instance.

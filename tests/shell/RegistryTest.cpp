@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include <string>
 
 namespace {
@@ -25,7 +28,12 @@ TEST(RegistryTest, AMissingKeyDoesNotOpenUntilCreated) {
     EXPECT_EQ(length, 0u);
 }
 
-TEST(RegistryTest, ValuesKeepTheirExactBytesAndRefuseASmallBuffer) {
+// The text of a value, up to its length or a terminator the Windows ANSI query adds.
+std::string textOf(const char* data, uint32_t length) {
+    return std::string(data, strnlen(data, length));
+}
+
+TEST(RegistryTest, ValuesKeepTheirTextAndRefuseASmallBuffer) {
     FreshSettingsStore store(KESTRA_TEST_WORK_DIR);
     RegistryKey writer;
     ASSERT_TRUE(writer.createForSet(kKey));
@@ -34,14 +42,34 @@ TEST(RegistryTest, ValuesKeepTheirExactBytesAndRefuseASmallBuffer) {
     ASSERT_TRUE(reader.openForQuery(kKey));
     char data[8] = {};
     uint32_t length = 0;
-    ASSERT_TRUE(reader.queryValue("value", data, 5, &length)) << "exactly fits";
-    EXPECT_EQ(std::string(data, length), "12345");
+    ASSERT_TRUE(reader.queryValue("value", data, sizeof data, &length));
+    EXPECT_EQ(textOf(data, length), "12345");
     EXPECT_FALSE(reader.queryValue("value", data, 4, &length)) << "does not fit";
+    EXPECT_EQ(length, 0u);
 
     EXPECT_TRUE(writer.setStringValue("value", "7", 1));
     ASSERT_TRUE(reader.queryValue("value", data, sizeof data, &length));
-    EXPECT_EQ(std::string(data, length), "7") << "a shorter value replaces the longer one";
+    EXPECT_EQ(textOf(data, length), "7") << "a shorter value replaces the longer one";
 }
+
+#ifndef _WIN32
+TEST(RegistryTest, FileStoreKeepsTheExactBytesWithoutATerminator) {
+    FreshSettingsStore store(KESTRA_TEST_WORK_DIR);
+    RegistryKey key;
+    ASSERT_TRUE(key.createForSet(kKey));
+    ASSERT_TRUE(key.setStringValue("value", "12345", 5));
+    RegistryKey reader;
+    ASSERT_TRUE(reader.openForQuery(kKey));
+    char data[5];
+    uint32_t length = 0;
+    ASSERT_TRUE(reader.queryValue("value", data, sizeof data, &length)) << "exactly fits";
+    EXPECT_EQ(std::string(data, length), "12345");
+    EXPECT_EQ(std::filesystem::file_size(std::string(std::getenv("XDG_CONFIG_HOME")) +
+                                         "/registry/HKEY_LOCAL_MACHINE/Software/Quenfield/"
+                                         "StoreTest/value"),
+              5u);
+}
+#endif
 
 TEST(RegistryTest, AClosedKeyAnswersNothing) {
     RegistryKey key;

@@ -124,7 +124,8 @@ protected:
         uint32_t length = 0;
         if (!key.queryValue(kSkinRegistryValue, text, sizeof text, &length))
             return "<no value>";
-        return std::string(text, length);
+        // The text up to its length; the Windows ANSI query may add a terminator of its own.
+        return std::string(text, strnlen(text, length));
     }
 
     // The module seen from the catalogue: a file in the given directory.
