@@ -2,7 +2,7 @@
 # layout a host's plug-in folder needs, and the same folder as build/<preset>/Kestra-win32.zip.
 # Built with every Windows build; the windows_package test checks what the zip holds.
 if(WIN32 AND TARGET Kestra AND TARGET kestra_skins)
-  set(package_root ${PROJECT_BINARY_DIR}/package)
+  set(package_root ${PROJECT_BINARY_DIR}/package-zip)
   set(KESTRA_PACKAGE_ZIP ${PROJECT_BINARY_DIR}/Kestra-win32.zip)
   add_custom_command(OUTPUT ${KESTRA_PACKAGE_ZIP}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_root}/Kestra

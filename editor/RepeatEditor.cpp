@@ -16,6 +16,8 @@
 #include <memory>
 #include <new>
 
+// Spectrum1, SpectHandle, SpectHandle2 and ui2 are drawn by nothing; they are still read at
+// every open with the rest, so a skin is always used as a complete set of 18 files.
 const char* const kSkinBitmapFiles[kNumSkinBitmaps] = {
     "knob.bmp",    "knobtick.bmp",      "Spectrum1.bmp", "SpectHandle.bmp",   "SpectHandle2.bmp",
     "Slider2.bmp", "Slider2Handle.bmp", "Slider1.bmp",   "Slider1Handle.bmp", "XYPad1.bmp",
@@ -52,8 +54,7 @@ RepeatEditor::~RepeatEditor() {
 }
 
 bool RepeatEditor::open(void* parentWindow) {
-    // A host may open the editor again without closing it (a second window, a rescan): the
-    // first frame and its widgets are closed, not leaked, and the editor opens on the new window.
+    // A host that opens twice without closing gets one window, not a second frame leaked.
     if (frame)
         close();
     AEffGUIEditor::open(parentWindow);

@@ -66,9 +66,6 @@ public:
     void setParameter(int32_t index, float value);
     float getParameter(int32_t index);
 
-    // Sends the events to the plug-in as one VstEvents list (effProcessEvents); answers its
-    // answer. Null entries are passed on as they are.
-    intptr_t sendEvents(const std::vector<VstEvent*>& events);
     // A MIDI event with its first three message bytes at a sample offset.
     static VstMidiEvent midiEvent(int32_t deltaFrames, uint8_t status, uint8_t data1,
                                   uint8_t data2);
@@ -78,7 +75,7 @@ public:
 
     // effProcessEvents with these MIDI events (their deltaFrames are offsets into the next
     // block); answers the dispatcher's answer. The list's storage is kept between calls.
-    intptr_t sendMidiEvents(std::span<const VstMidiEvent> events);
+    intptr_t sendEvents(std::span<const VstMidiEvent> events);
     // effGetChunk: a copy of the bank chunk, or of the current program's chunk; empty when the
     // plug-in gives none.
     std::vector<uint8_t> getChunk(bool program);

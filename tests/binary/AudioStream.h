@@ -47,7 +47,7 @@ public:
 
     void send(const std::vector<VstMidiEvent>& midi) {
         if (!midi.empty()) {
-            EXPECT_EQ(host.sendMidiEvents(midi), 1);
+            EXPECT_EQ(host.sendEvents(midi), 1);
         }
     }
 

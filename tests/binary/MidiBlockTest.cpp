@@ -3,7 +3,9 @@
 #include "tests/binary/AudioStream.h"
 #include "tests/binary/PluginFixture.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -117,7 +119,7 @@ TEST_F(MidiBlockTest, SysexIsNotQueuedAndThe129thEventIsDropped) {
     // A system-exclusive event whose bytes, read as a MIDI event, would be a note-on.
     VstMidiEvent sysex = midi(0, 0x90, 50, 100);
     sysex.type = kVstSysExType;
-    EXPECT_EQ(host->sendMidiEvents(std::vector<VstMidiEvent>{sysex}), 1);
+    EXPECT_EQ(host->sendEvents(std::vector<VstMidiEvent>{sysex}), 1);
     stream->block(kBlock);
     EXPECT_EQ(stream->firstMismatch(0, stream->time, 0), -1);
 
@@ -212,6 +214,29 @@ TEST_F(MidiBlockTest, ResumeKeepsQueuedEvents) {
     host->dispatch(effMainsChanged, 0, 1);
     stream->blocks(2);
     expectRepeatFrom(recorded + kBlock + 20);
+}
+
+// Host automation on one thread while the audio thread renders: the values travel as single
+// relaxed stores (the thread sanitizer build checks that no access races).
+TEST_F(MidiBlockTest, ParametersAutomateWhileTheAudioThreadRenders) {
+    std::atomic<bool> running{true};
+    std::thread automation([&] {
+        for (int round = 0; running; ++round) {
+            for (int32_t i = 0; i < 10; ++i) {
+                if (i != 5) // the repeat switch would change what the audio thread hears
+                    host->setParameter(i, static_cast<float>((round + i) % 8) / 8.0f);
+                host->getParameter(i);
+            }
+        }
+    });
+    for (int i = 0; i < 50; ++i)
+        stream->block(kBlock, {midi(i % 7 * 50, i % 2 ? 0x80 : 0x90, 50, 100)});
+    running = false;
+    automation.join();
+    for (int32_t i = 0; i < 10; ++i) {
+        const float value = host->getParameter(i);
+        EXPECT_TRUE(i == 5 ? value == 0.0f : value >= 0.0f && value < 1.0f) << i;
+    }
 }
 
 } // namespace

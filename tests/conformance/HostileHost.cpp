@@ -247,7 +247,9 @@ private:
     void sendEvents() {
         const auto count = random.below(4) == 0 ? random.below(200) : random.below(8);
         events.resize(count);
-        std::vector<VstEvent*> list(count);
+        // A VstEvents list as a host lays it out: the header, then one pointer per event.
+        std::vector<void*> list(2 + count);
+        reinterpret_cast<VstEvents*>(list.data())->numEvents = static_cast<int32_t>(count);
         for (std::size_t i = 0; i < count; ++i) {
             VstMidiEvent& event = events[i];
             event = PluginHost::midiEvent(
@@ -260,9 +262,9 @@ private:
                 event.byteSize = static_cast<int32_t>(random.next());
             if (shape == 2)
                 event.deltaFrames = static_cast<int32_t>(random.next());
-            list[i] = shape == 3 ? nullptr : reinterpret_cast<VstEvent*>(&event);
+            list[2 + i] = shape == 3 ? nullptr : &event;
         }
-        host->sendEvents(list);
+        host->dispatch(effProcessEvents, 0, 0, list.data());
     }
 
     void setParameter() {

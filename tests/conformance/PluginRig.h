@@ -87,7 +87,7 @@ inline bool anySubnormal(std::span<const float> samples) {
 inline intptr_t sendMidi(PluginHost& host, int32_t offset, uint8_t status, uint8_t data1,
                          uint8_t data2) {
     const VstMidiEvent event = PluginHost::midiEvent(offset, status, data1, data2);
-    return host.sendMidiEvents(std::span<const VstMidiEvent>(&event, 1));
+    return host.sendEvents(std::span<const VstMidiEvent>(&event, 1));
 }
 
 // The built module in a fresh folder beside a copy of the shipped skins, with the settings

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,28 @@ TEST_F(EditorTest, MenuEntriesAreTheCommaSeparatedPiecesEmptyOnesIncluded) {
     }
 }
 
+// The menu shows its current entry in black, centred, over its background bitmap.
+TEST_F(EditorTest, MenuDrawsItsEntryInBlackCentredOnItsBitmap) {
+    const CColor white{255, 255, 255, 255};
+    skin.specs[kMenuBitmap] = {90, 18, white};
+    build();
+    effect->layout(7, "Menu", 50, 50, "HHHH,Off");
+    open();
+    effect->editor().idle();
+    const Surface& picture = frame->getPicture();
+    int dark = 0, left = 1000, right = -1;
+    for (int y = 50; y < 68; ++y)
+        for (int x = 50; x < 140; ++x)
+            if (const CColor c = picture.colorAt(x, y); c.red < 40 && c.green < 40 && c.blue < 40) {
+                ++dark;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GT(dark, 10) << "no black text on the menu";
+    EXPECT_NEAR((left + right) / 2.0, 95.0, 3.0) << "text not centred";
+    EXPECT_EQ(picture.colorAt(51, 51), white); // the bitmap around the text
+}
+
 TEST_F(EditorTest, ChoosingAMenuEntrySendsItsIndexInParameterUnits) {
     build();
     effect->layout(7, "Menu", 50, 50, "Off,Low-pass,High-pass,Band");
@@ -287,6 +310,18 @@ TEST_F(EditorTest, CloseDetachesEverySlotAndTheNextOpenStartsFromTheSlotValues) 
     open();
     EXPECT_EQ(widget(0)->getValue(), 0.75f);
     EXPECT_EQ(widget(9)->getValue(), 0.5f);
+}
+
+TEST_F(EditorTest, OpeningTwiceWithoutCloseKeepsOneFrame) {
+    build();
+    effect->layout(0, "Knob", 10, 10);
+    open();
+    CBitmap* firstBackground = frame->getBackground();
+    firstBackground->remember();
+    open();
+    EXPECT_EQ(firstBackground->getNbReference(), 1) << "the first frame was not released";
+    firstBackground->forget();
+    EXPECT_EQ(effect->controls.slots[0].attached(), widget(0));
 }
 
 TEST_F(EditorTest, DestroyedWhileOpenReleasesEverything) {
