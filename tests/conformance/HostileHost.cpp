@@ -21,9 +21,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
+
+// The parts written one after another, as a failure report reads.
+template <class... Parts> std::string joined(const Parts&... parts) {
+    std::ostringstream text;
+    (text << ... << parts);
+    return text.str();
+}
 
 using rig::Random;
 using rig::StereoBuffers;
@@ -68,7 +76,7 @@ public:
         for (long call = 0; call < calls; ++call) {
             bursts = call >= finitePhase;
             if (!step())
-                return fail("call " + std::to_string(call) + ": " + failure);
+                return fail(joined("call ", call, ": ", failure));
         }
         host->dispatch(effEditClose);
         if (!recovers())
@@ -172,8 +180,7 @@ private:
         const intptr_t answer =
             host->dispatch(effSetChunk, program ? 1 : 0, size, size == 0 ? nullptr : chunk.data());
         if (answer != (wellFormed ? 1 : 0)) {
-            failure =
-                "setChunk of " + std::to_string(size) + " bytes answered " + std::to_string(answer);
+            failure = joined("setChunk of ", size, " bytes answered ", answer);
             return false;
         }
         return true;
@@ -224,9 +231,8 @@ private:
             const auto bad = std::find_if(channel.begin(), channel.end(),
                                           [](float s) { return !std::isfinite(s); });
             if (bad != channel.end()) {
-                failure = "non-finite output from finite input at sample " +
-                          std::to_string(bad - channel.begin()) + " of a block of " +
-                          std::to_string(frames) + describe();
+                failure = joined("non-finite output from finite input at sample ",
+                                 bad - channel.begin(), " of a block of ", frames, describe());
                 return false;
             }
         }
@@ -235,12 +241,11 @@ private:
 
     // What a failure report needs to be understood: the host's answers and the parameters.
     std::string describe() {
-        std::string text = "; host block size " + std::to_string(host->blockSizeAnswer) +
-                           ", sample rate " + std::to_string(lastSampleRate) + ", tempo " +
-                           std::to_string(host->timeInfo.tempo) +
-                           (host->answerTime ? "" : " (no time info)") + ", parameters";
+        std::string text = joined("; host block size ", host->blockSizeAnswer, ", sample rate ",
+                                  lastSampleRate, ", tempo ", host->timeInfo.tempo,
+                                  host->answerTime ? "" : " (no time info)", ", parameters");
         for (int32_t i = 0; i < rig::kParameters; ++i)
-            text += " " + std::to_string(host->getParameter(i));
+            text += joined(" ", host->getParameter(i));
         return text;
     }
 
