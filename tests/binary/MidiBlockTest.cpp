@@ -99,7 +99,7 @@ TEST_F(MidiBlockTest, MessagesThatStartAndStopTheRepeat) {
         {"note-on with velocity 0", midi(100, 0x90, 50, 0), true},
         {"note-off on another channel", midi(100, 0x8F, 12, 64), true},
         {"all notes off", midi(100, 0xB0, 123, 0), true},
-        {"poly mode on", midi(100, 0xB3, 126, 5), true},
+        {"mono mode on", midi(100, 0xB3, 126, 5), true},
         {"sustain pedal", midi(100, 0xB0, 64, 127), false},
         {"pitch bend", midi(100, 0xE0, 0, 100), false},
     };
