@@ -45,8 +45,12 @@ public:
     void stop() { active_ = false; }
 
     // Records `count` samples of `buffer` and, while active, overwrites them with the repeat.
-    // Without buffers it does nothing.
+    // Without buffers it does nothing. Works in runs (block copies) wherever that gives exactly
+    // the result of processSampleBySample.
     void process(float* buffer, int32_t count);
+    // The same processing one sample at a time: record, copy step, output, advance. It defines
+    // what `process` computes; `process` falls back to it where runs would differ.
+    void processSampleBySample(float* buffer, int32_t count);
 
     // Length in samples for a mode and position at the given rate and tempo, clamped to
     // 1..maxLength. Exposed for tests and for callers that want to show the slice length.
@@ -74,10 +78,17 @@ public:
     const float* slice() const { return slice_.get(); }
 
 private:
-    void record(float* buffer, int32_t count);
-    void play(float* buffer, int32_t count);
     void chooseSliceLength();
+    int32_t sliceStart() const;
+    bool canPlayInRuns(int32_t count) const;
+    void record(const float* buffer, int32_t count);
+    void copyToSlice(int32_t first, int32_t count);
+    void playInRuns(float* buffer, int32_t count);
+    void playSampleBySample(float* buffer, int32_t count);
+    float playOne();
+    void wrap(float output);
     void startFade(float produced, float target);
+    void completeSlice();
 
     bool sliceComplete_ = false;
     int32_t mode_ = kModeDivisions;

@@ -31,11 +31,13 @@ int32_t modeFromSlot(float value) {
 
 } // namespace
 
-RepeatEngine::RepeatEngine() {
+RepeatEngine::RepeatEngine() : RepeatEngine(kCaptureLength) {}
+
+RepeatEngine::RepeatEngine(int32_t captureLength) {
     // Without capture buffers the engine stays in place but refuses every render, so the host
     // hears the dry input instead of the plug-in failing to load or crashing later.
-    if (!leftLoop_.allocate(kCaptureLength) || !rightLoop_.allocate(kCaptureLength))
-        TraceHook("capture buffers not allocated", kCaptureLength);
+    if (!leftLoop_.allocate(captureLength) || !rightLoop_.allocate(captureLength))
+        TraceHook("capture buffers not allocated", captureLength);
 }
 
 void RepeatEngine::setControlTable(ControlTable* table) {

@@ -20,6 +20,8 @@ class RepeatEngine {
 public:
     // Allocates both loops' buffers (kCaptureLength samples each).
     RepeatEngine();
+    // The same with rings of another length: tests use it for short rings and refused buffers.
+    explicit RepeatEngine(int32_t captureLength);
     ~RepeatEngine() = default;
     RepeatEngine(const RepeatEngine&) = delete;
     RepeatEngine& operator=(const RepeatEngine&) = delete;
