@@ -34,7 +34,11 @@ void AEffGUIEditor::setIdleClock(IdleClock& clock) {
     nextIdleTime = clock.milliseconds();
 }
 
-AEffGUIEditor::~AEffGUIEditor() = default;
+// An editor destroyed while still open (a host that never sent effEditClose) takes its frame
+// along instead of leaking it.
+AEffGUIEditor::~AEffGUIEditor() {
+    delete frame;
+}
 
 bool AEffGUIEditor::getRect(ERect** answer) {
     if (!answer)

@@ -36,26 +36,41 @@ uint32_t readLittle(const uint8_t* p, int bytes) {
     return v;
 }
 
-// Checks the signature and the dimensions in the header before the decoder sees the data.
+// Checks the signature, the dimensions and that the file holds every pixel row it declares
+// before the decoder sees the data (the decoder itself would read missing bytes as zeros and
+// show a damaged skin as if it were whole).
 bool headerAcceptable(const uint8_t* data, std::size_t size) {
     constexpr std::size_t kFileHeader = 14;
     if (size < kFileHeader + 12 || data[0] != 'B' || data[1] != 'M')
         return false;
+    const uint32_t pixelOffset = readLittle(data + 10, 4);
     const uint32_t infoSize = readLittle(data + kFileHeader, 4);
-    long width = 0;
-    long height = 0;
+    int64_t width = 0;
+    int64_t height = 0;
+    uint32_t bitsPerPixel = 0;
     if (infoSize == 12) { // OS/2 core header: 16-bit unsigned sizes
-        width = long(readLittle(data + 18, 2));
-        height = long(readLittle(data + 20, 2));
+        width = readLittle(data + 18, 2);
+        height = readLittle(data + 20, 2);
+        bitsPerPixel = readLittle(data + 24, 2);
     } else if (infoSize >= 40 && size >= kFileHeader + 40) {
-        width = long(int32_t(readLittle(data + 18, 4)));
-        height = long(int32_t(readLittle(data + 22, 4)));
+        width = int32_t(readLittle(data + 18, 4));
+        height = int32_t(readLittle(data + 22, 4));
         if (height < 0) // top-down rows
             height = -height;
+        bitsPerPixel = readLittle(data + 28, 2);
+        constexpr uint32_t kRgb = 0;
+        constexpr uint32_t kBitFields = 3;
+        const uint32_t compression = readLittle(data + 30, 4);
+        if (compression != kRgb && compression != kBitFields)
+            return false;
     } else {
         return false;
     }
-    return width > 0 && height > 0 && width <= kMaxBitmapSide && height <= kMaxBitmapSide;
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        bitsPerPixel == 0 || bitsPerPixel > 32)
+        return false;
+    const uint64_t rowBytes = (uint64_t(width) * bitsPerPixel + 31) / 32 * 4;
+    return uint64_t(pixelOffset) + rowBytes * uint64_t(height) <= size;
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/ControlGeometry.h"
 
+#include <algorithm>
+
 CKnob::CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
              CBitmap* handle, const CPoint& offset)
     : CControl(size, listener, tag, background), handle(handle), offset(offset) {
@@ -42,17 +44,22 @@ void CKnob::draw(CDrawContext* context) {
 void CKnob::mouse(CDrawContext* context, CPoint& where) {
     if (!(context->getMouseButtons() & kLButton))
         return;
-    const bool linearMode = (frame ? frame->getKnobMode() : kCircularMode) == kLinearMode;
+    const int mode = frame ? frame->getKnobMode() : kCircularMode;
+    const bool linearMode = mode == kLinearMode;
     const CPoint start = where;
     const float startValue = getValue();
+    const float startAngleValue = knobValueAtAngle(size, start);
     while (true) {
         const long buttons = context->getMouseButtons();
         if (!(buttons & kLButton))
             break;
         context->getMouseLocation(where);
         const bool linear = linearMode != bool(buttons & kAlt);
-        const float next = linear ? knobLinearValue(startValue, start, where, buttons & kShift)
-                                  : knobValueAtAngle(size, where);
+        float next = knobValueAtAngle(size, where);
+        if (linear)
+            next = knobLinearValue(startValue, start, where, buttons & kShift);
+        else if (mode == kRelativCircularMode) // turns by the angle moved, without a jump
+            next = std::clamp(startValue + next - startAngleValue, 0.0f, 1.0f);
         if (next != getValue()) {
             setValue(next);
             notifyListener(context);

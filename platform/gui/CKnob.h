@@ -1,7 +1,8 @@
 // A knob: a background bitmap with a handle bitmap drawn at the angle of the value (0..1).
 // Dragging follows the frame's knob mode: kLinearMode turns it by straight moves (right or up
-// raises, Shift for fine steps, Alt for the circular behaviour while held); the circular modes
-// follow the pointer around the knob's centre.
+// raises, Shift for fine steps, Alt for the circular behaviour while held); kCircularMode puts
+// the value where the pointer points around the knob's centre, kRelativCircularMode turns it by
+// the angle the pointer moves from where it was pressed.
 #pragma once
 
 #include "platform/gui/CControl.h"

@@ -169,7 +169,7 @@ void X11Window::putImage(Window target, const Surface& picture, const CRect& are
 void X11Window::show(const Surface& picture, const CRect& area) {
     CRect local = area;
     putImage(window, picture, local.offset(-size.left, -size.top));
-    XFlush(display);
+    XSync(display, False); // on the screen when show returns
 }
 
 void X11Window::drawPopup(Window popup, const PopupRequest& menu, int width, int rowHeight,
@@ -202,16 +202,22 @@ int X11Window::popupMenu(const PopupRequest& menu) {
     Window child = 0;
     XTranslateCoordinates(display, window, root, menu.anchor.left - size.left,
                           menu.anchor.bottom - size.top, &x, &y, &child);
+    // Opens above the menu when there is no room below it, and stays inside the screen.
+    const int listHeight = rowHeight * count;
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    if (y + listHeight > screenHeight)
+        y = std::max(0, y - menu.anchor.height() - listHeight);
+    x = std::clamp(x, 0, std::max(0, screenWidth - width));
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.colormap = colormap;
     attributes.border_pixel = 0;
     attributes.event_mask =
         ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
-    const Window popup =
-        XCreateWindow(display, root, x, y, unsigned(width), unsigned(rowHeight * count), 0,
-                      visual.depth, InputOutput, visual.visual,
-                      CWOverrideRedirect | CWColormap | CWBorderPixel | CWEventMask, &attributes);
+    const Window popup = XCreateWindow(
+        display, root, x, y, unsigned(width), unsigned(listHeight), 0, visual.depth, InputOutput,
+        visual.visual, CWOverrideRedirect | CWColormap | CWBorderPixel | CWEventMask, &attributes);
     XMapRaised(display, popup);
     const unsigned int grabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     int chosen = -1;
@@ -222,7 +228,7 @@ int X11Window::popupMenu(const PopupRequest& menu) {
         bool pressedInside = false;
         bool moved = false;
         const auto rowAt = [&](int px, int py) {
-            return px >= 0 && px < width && py >= 0 && py < rowHeight * count ? py / rowHeight : -1;
+            return px >= 0 && px < width && py >= 0 && py < listHeight ? py / rowHeight : -1;
         };
         // The menu stays open until an entry is released on, a press lands outside, or a key
         // dismisses or confirms it.
