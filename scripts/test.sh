@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Installs what is missing, then builds and runs the whole test suite: the native build, the
 # sanitizer build, the Windows DLL under Wine, and the fuzz smoke runs when fuzz targets exist.
 # Prints a summary; the last line is "N passed, N failed" over all runs. Exits non-zero when any
@@ -29,9 +30,11 @@ count_from_report() {
     sed -n "s/^[[:space:]]*$1=\"\([0-9]*\)\".*/\1/p" "$2" | head -n 1
 }
 
-# run_suite PRESET: builds build/PRESET and runs its ctest; adds its figures to the totals.
+# run_suite PRESET [WRAPPER...]: builds build/PRESET and runs its ctest, through WRAPPER when
+# given; adds its figures to the totals.
 run_suite() {
     preset=$1
+    shift
     build_dir="$repo_root/build/$preset"
     echo "==== $preset: configure and build"
     if ! configure_and_build "$preset"; then
@@ -42,8 +45,8 @@ run_suite() {
     echo "==== $preset: ctest"
     report="$build_dir/ctest-report.xml"
     rm -f "$report"
-    as_user ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout "$test_timeout" \
-        --no-tests=error --output-junit "$report"
+    as_user "$@" ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure \
+        --timeout "$test_timeout" --no-tests=error --output-junit "$report"
     status=$?
     if [ ! -f "$report" ]; then
         total_failed=$((total_failed + 1))
@@ -68,7 +71,8 @@ run_suite linux-asan
 
 # The Windows tests run under Wine in a prefix made fresh for this run inside the build tree:
 # nothing lands in ~/.wine and no registry state survives from an earlier run. The prefix is
-# created before ctest so that parallel tests do not race to create it.
+# created before ctest so that parallel tests do not race to create it. The tests share one
+# virtual display (with-display.sh), so those that open windows get them.
 WINEPREFIX="$repo_root/build/win32/wineprefix"
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -79,8 +83,7 @@ as_user mkdir -p "$WINEPREFIX"
 as_user wineboot --init >/dev/null 2>&1
 # wineserver lingers after the last program; wait for it so the next run starts clean.
 as_user wineserver -w
-run_suite win32
-as_user wineserver -w
+run_suite win32 sh "$repo_root/scripts/with-display.sh"
 
 if ls "$repo_root"/tests/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     run_suite fuzz

@@ -1,5 +1,6 @@
 #include "skins/tests/BmpDecoder.h"
 
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_BMP
 #define STBI_NO_STDIO

@@ -71,6 +71,10 @@ Image load(const std::string& file) {
     return image;
 }
 
+bool nearlyEqual(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+}
+
 // Relative luminance as in the usual contrast-ratio definition (sRGB, linearised).
 double luminance(Rgb c) {
     auto linear = [](int v) {
@@ -333,9 +337,38 @@ TEST(SkinLook, ControlBitmapsMatchTheFaceplateBeneathThem) {
             EXPECT_EQ(control.at(dx, dy), editor.at(rect.left + dx, rect.top + dy))
                 << "corner (" << dx << ", " << dy << ")";
     }
-    // The knob handle is painted on the knob's cap.
+}
+
+TEST(SkinLook, KnobHandleLandsOnTheFlatCapAtEveryValue) {
+    // The toolkit copies the handle opaquely, centred on the circle that keeps it 3 pixels
+    // inside the knob's smaller side, at 225 degrees for value 0 and turning clockwise through
+    // 270 degrees; its whole square must fall on knob pixels of its own background colour (a
+    // difference of a level or two, from the cap's smoothed edge, cannot be seen).
+    constexpr double kPi = 3.14159265358979323846;
     const Image knob = load("knob.bmp"), tick = load("knobtick.bmp");
-    EXPECT_EQ(tick.at(0, 0), knob.at(knob.width / 2, knob.height / 2));
+    ASSERT_GT(knob.width, tick.width);
+    const Rgb handleBackground = tick.at(0, 0);
+    const double radius =
+        std::min(knob.width, knob.height) / 2.0 - std::max(tick.width, tick.height) / 2.0 - 3.0;
+    int mismatches = 0;
+    for (int step = 0; step <= 200; ++step) {
+        const double angle = 1.25 * kPi - step / 200.0 * 1.5 * kPi;
+        const long cx = std::lround(knob.width / 2.0 + radius * std::cos(angle));
+        const long cy = std::lround(knob.height / 2.0 - radius * std::sin(angle));
+        const int left = static_cast<int>(cx) - tick.width / 2;
+        const int top = static_cast<int>(cy) - tick.height / 2;
+        ASSERT_GE(left, 0);
+        ASSERT_GE(top, 0);
+        ASSERT_LE(left + tick.width, knob.width);
+        ASSERT_LE(top + tick.height, knob.height);
+        for (int y = top; y < top + tick.height; ++y)
+            for (int x = left; x < left + tick.width; ++x)
+                if (!nearlyEqual(knob.at(x, y), handleBackground) && mismatches++ < 5)
+                    ADD_FAILURE() << "value " << step / 200.0 << ": knob pixel (" << x << ", " << y
+                                  << ") is " << knob.at(x, y) << ", the handle's corner "
+                                  << handleBackground;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(SkinLook, EachCornerImageIsLitFromItsOwnCorner) {

@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Ardour's own VST scanner accepts the Linux module: it finds the plug-in and caches its name,
 # vendor, 2 inputs, 2 outputs and MIDI input.
 # usage: ardour-scan.sh SCANNER MODULE

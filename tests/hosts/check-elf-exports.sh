@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The Linux module exports exactly the two entry points hosts look for, and nothing else.
 # usage: check-elf-exports.sh NM MODULE
 set -eu

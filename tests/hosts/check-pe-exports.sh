@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # The Windows DLL exports only "main" and imports only DLLs that ship with Windows: the C++ and
 # thread runtimes are linked in statically, so a user needs no extra DLL beside it.
 # usage: check-pe-exports.sh OBJDUMP DLL

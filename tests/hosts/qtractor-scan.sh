@@ -1,4 +1,5 @@
 #!/bin/sh
+# shellcheck source-path=SCRIPTDIR
 # Qtractor's plug-in scanner accepts the Linux module with its name, 2 inputs, 2 outputs,
 # MIDI input, 10 parameters and program chunks. This scanner asks for the plug-in category
 # before opening the instance and answers the host version query with 2.
