@@ -117,6 +117,18 @@ float PluginHost::getParameter(int32_t index) {
     return instance->getParameter(instance, index);
 }
 
+VstMidiEvent PluginHost::midiEvent(int32_t deltaFrames, uint8_t status, uint8_t data1,
+                                   uint8_t data2) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.deltaFrames = deltaFrames;
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    return event;
+}
+
 std::string PluginHost::text(int32_t opcode, int32_t index, std::size_t capacity) {
     std::string buffer(capacity, '\0');
     dispatch(opcode, index, 0, buffer.data());

@@ -66,6 +66,10 @@ public:
     void setParameter(int32_t index, float value);
     float getParameter(int32_t index);
 
+    // A MIDI event with its first three message bytes at a sample offset.
+    static VstMidiEvent midiEvent(int32_t deltaFrames, uint8_t status, uint8_t data1,
+                                  uint8_t data2);
+
     // Convenience for texts: calls the opcode with a zeroed buffer of the given size.
     std::string text(int32_t opcode, int32_t index = 0, std::size_t capacity = 256);
 

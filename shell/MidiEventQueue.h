@@ -62,12 +62,12 @@ template <class Engine> void dispatchMidi(Engine& engine, const MidiEventSlot& e
     const int data1 = event.midiData[1] & 0x7F;
     const int data2 = event.midiData[2] & 0x7F;
     constexpr int kNoteOff = 0x80, kNoteOn = 0x90, kController = 0xB0;
-    constexpr int kAllNotesOff = 123, kPolyModeOn = 126;
+    constexpr int kAllNotesOff = 123, kMonoModeOn = 126;
     if (status == kNoteOn && data2 > 0)
         engine.noteOn(data1);
     else if (status == kNoteOn || status == kNoteOff)
         engine.noteOff();
-    else if (status == kController && (data1 == kAllNotesOff || data1 == kPolyModeOn))
+    else if (status == kController && (data1 == kAllNotesOff || data1 == kMonoModeOn))
         engine.reset();
 }
 

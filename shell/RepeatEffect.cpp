@@ -36,8 +36,7 @@ constexpr double kTempoThreshold = 0.001;
 RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
       programs(new (std::nothrow) ProgramRecord[kNumPrograms]) {
-    events.eventCount = 0;
-    events.clearEvents();
+    // The event queue starts empty (its own constructor frees every slot).
     if (programs) {
         for (int32_t p = 0; p < kNumPrograms; ++p)
             initProgram(programs[p]);

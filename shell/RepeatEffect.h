@@ -1,5 +1,5 @@
 // RepeatEffect: the plug-in instance a host talks to. It owns the engine, the skin catalogue,
-// the control table, the program bank and the MIDI event queue, and later the editor.
+// the control table, the program bank, the MIDI event queue and the editor.
 //
 // Threads: construction, destruction and most dispatcher calls come from the host's main
 // thread; the editor's work and program changes may come from its user-interface thread;
@@ -59,15 +59,8 @@ public:
     int32_t getVendorVersion() override { return kVendorVersion; }
     int32_t canDo(char* text) override;
 
-    // What the editor uses: the slots it builds controls for, the skin it draws.
-    ControlTable& controlTable() { return controls; }
-    const SkinCatalogue& skinCatalogue() const { return skins; }
-    void attachControl(int32_t slot, CControl* control) { controls.attachControl(slot, control); }
-    void detachControls() { controls.detachControls(); }
-    float normalizedFromMapped(int32_t slot, float mapped) const {
-        return controls.normalizedFromMapped(slot, mapped);
-    }
-
+    // Observers for tests. The editor reaches the control table (attachControl,
+    // detachControls, normalizedFromMapped) and the skin catalogue directly.
     const RepeatEngine& repeatEngine() const { return engine; }
     const MidiEventQueue& midiEvents() const { return events; }
 

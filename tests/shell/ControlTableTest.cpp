@@ -1,6 +1,8 @@
 // Value mapping of the control slots and the table's control bookkeeping.
 #include "shell/ControlTable.h"
 
+#include "platform/gui/CControl.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,8 +19,8 @@ TEST(ControlSlotTest, MenuSlotsMapByEntryAndPlainSlotsByIdentity) {
         float value;
         float mapped;
     } cases[] = {
-        {true, 0.015625f, 2.0f}, {true, 0.0f, 0.0f},   {true, 1.0f, 128.0f},
-        {false, 0.7f, 0.7f},     {false, 0.0f, 0.0f},  {false, 1.0f, 1.0f},
+        {true, 0.015625f, 2.0f}, {true, 0.0f, 0.0f},  {true, 1.0f, 128.0f},
+        {false, 0.7f, 0.7f},     {false, 0.0f, 0.0f}, {false, 1.0f, 1.0f},
     };
     for (const auto& c : cases) {
         ControlSlot slot;
@@ -55,18 +57,36 @@ TEST(ControlTableTest, NormalizedFromMappedServesOnlyTheParameterSlots) {
         EXPECT_EQ(table->normalizedFromMapped(index, 2.0f), 0.0f) << index;
 }
 
+TEST(ControlTableTest, AttachedControlShowsTheMappedValue) {
+    auto table = std::make_unique<ControlTable>();
+    CControl menu(CRect(0, 0, 10, 10), nullptr, 0);
+    CControl knob(CRect(0, 0, 10, 10), nullptr, 1);
+    makeMenu(table->slots[0]);
+    table->attachControl(0, &menu);
+    table->attachControl(1, &knob);
+    table->slots[0].setValue(0.015625f);
+    table->slots[1].setValue(0.4f);
+    EXPECT_EQ(menu.getValue(), 2.0f);
+    EXPECT_EQ(knob.getValue(), 0.4f);
+
+    table->detachControls();
+    table->slots[0].setValue(0.0f);
+    table->slots[1].setValue(0.9f);
+    EXPECT_EQ(menu.getValue(), 2.0f) << "detached controls are no longer written";
+    EXPECT_EQ(knob.getValue(), 0.4f);
+}
+
 TEST(ControlTableTest, AttachIgnoresBadIndicesAndDetachForgetsEveryControl) {
     auto table = std::make_unique<ControlTable>();
-    // The table only stores the pointers here; no value is set, so nothing dereferences them.
-    CControl* control = reinterpret_cast<CControl*>(table.get());
-    table->attachControl(0, control);
-    table->attachControl(249, control);
-    table->attachControl(250, control);
-    table->attachControl(-1, control);
+    CControl control(CRect(0, 0, 10, 10), nullptr, 0);
+    for (int32_t index : {0, 249, 250, -1})
+        table->attachControl(index, &control);
     int attached = 0;
     for (const ControlSlot& slot : table->slots)
-        attached += slot.attached() == control;
+        attached += slot.attached() == &control;
     EXPECT_EQ(attached, 2);
+    EXPECT_EQ(table->slots[0].attached(), &control);
+    EXPECT_EQ(table->slots[249].attached(), &control);
     table->detachControls();
     for (const ControlSlot& slot : table->slots)
         EXPECT_EQ(slot.attached(), nullptr);

@@ -177,9 +177,9 @@ TEST_F(LayoutReaderTest, LoadLayoutReadsTheSkinsFolderUnderTheBaseDirectory) {
     const std::string base = paddedModuleDirectory(238);
     ASSERT_LE(base.size() + 21, kMaxPath - 1);
     EXPECT_TRUE(loadLayout(*table, base.c_str()));
-    EXPECT_STREQ(slot(0).name, "RepeatMode");
+    EXPECT_STREQ(slot(0).name, "FixtureMode");
     EXPECT_EQ(slot(0).kind, kKindMenu);
-    EXPECT_STREQ(slot(9).name, "Resonance");
+    EXPECT_STREQ(slot(9).name, "FixtureRes");
 }
 
 TEST_F(LayoutReaderTest, LoadLayoutWithoutAFileOrWithAPathTooLongChangesNothing) {
