@@ -172,7 +172,7 @@ Presets (applied in this order: bank, program number, program file, then the opt
 
 Other:
   --info               show what a host scanner sees: names, parameters, programs, pins, flags
-  --quiet              no progress bar (it appears only on a terminal for long renders)
+  --quiet              no progress bar (shown on a terminal for renders over a second)
   --help, -h           this text
 )";
 }

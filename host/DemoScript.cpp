@@ -47,24 +47,27 @@ DemoScript buildDemoScript() {
     demo.input = synthesizeDrumLoop(DemoScript::kSampleRate, DemoScript::kTempo, DemoScript::kBars);
     RenderScript& s = demo.script;
 
+    // A repeat replays what was heard just before the note, so each note starts one slice
+    // length after a beat: every beat of the loop has a kick or a snare, and the slice begins
+    // with that hit.
     // Bar 1 plays dry. Bar 2: beat divisions, notes 48..54 choose 1/4 to 4 beats.
     parameter(s, 0, kModeParameter, kDivisions);
     parameter(s, 0, kFilterParameter, kFilterOff);
     note(s, 50, 5.0, 6.0, "1 beat");
-    note(s, 49, 6.0, 7.0, "1/2");
-    note(s, 48, 7.0, 8.0, "1/4");
+    note(s, 49, 6.5, 7.0, "1/2");
+    note(s, 48, 7.25, 8.0, "1/4");
 
     // Bar 3: fine divisions, 1/16 to 4 beats.
     parameter(s, 8, kModeParameter, kFine);
-    note(s, 51, 9.0, 10.0, "fine 1/2");
-    note(s, 49, 10.0, 11.0, "fine 1/8");
-    note(s, 48, 11.0, 12.0, "fine 1/16");
+    note(s, 51, 8.5, 9.5, "fine 1/2");
+    note(s, 49, 10.125, 11.0, "fine 1/8");
+    note(s, 48, 11.0625, 12.0, "fine 1/16");
 
-    // Bar 4: pitched repeats, notes 0..100 give 20 to 320 Hz.
+    // Bar 4: pitched repeats, notes 0..100 give 20 to 320 Hz (slices of 1/40 s to 1/320 s).
     parameter(s, 12, kModeParameter, kPitched);
-    note(s, 25, 13.0, 14.0, "40 Hz");
-    note(s, 50, 14.0, 15.0, "80 Hz");
-    note(s, 75, 15.0, 16.0, "160 Hz");
+    note(s, 25, 13.05, 14.0, "40 Hz");
+    note(s, 50, 14.025, 15.0, "80 Hz");
+    note(s, 75, 15.0125, 16.0, "160 Hz");
 
     // Bar 5: the XY pad through the low-pass, then the high-pass filter.
     parameter(s, 16, kModeParameter, kDivisions);

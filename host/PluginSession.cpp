@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -92,14 +93,8 @@ void PluginSession::loadBank(const std::string& path) {
         const std::size_t count = std::min<std::size_t>(
             bank.programs.size(), static_cast<std::size_t>(effect().numPrograms));
         for (std::size_t i = 0; i < count; ++i) {
-            const ProgramPreset& program = bank.programs[i];
             host().dispatch(effSetProgram, 0, static_cast<intptr_t>(i));
-            std::string name = program.name;
-            host().dispatch(effSetProgramName, 0, 0, name.data());
-            const std::size_t values = std::min<std::size_t>(
-                program.parameters.size(), static_cast<std::size_t>(effect().numParams));
-            for (std::size_t p = 0; p < values; ++p)
-                host().setParameter(static_cast<int32_t>(p), program.parameters[p]);
+            applyParameters(bank.programs[i]);
         }
         if (!bank.currentProgram)
             host().dispatch(effSetProgram, 0, 0);
@@ -122,12 +117,22 @@ void PluginSession::loadProgram(const std::string& path) {
                               std::to_string(program.chunk.size()) + " bytes)");
         return;
     }
-    std::string name = program.name;
+    applyParameters(program);
+}
+
+void PluginSession::applyParameters(const ProgramPreset& program) {
+    // Program names are at most 23 characters and the terminator; values outside 0..1 (or
+    // not numbers at all) from a damaged file are brought into range before the plug-in sees
+    // them.
+    std::string name = program.name.substr(0, kVstMaxProgNameLen - 1);
     host().dispatch(effSetProgramName, 0, 0, name.data());
-    const std::size_t values = std::min<std::size_t>(program.parameters.size(),
-                                                     static_cast<std::size_t>(effect().numParams));
-    for (std::size_t p = 0; p < values; ++p)
-        host().setParameter(static_cast<int32_t>(p), program.parameters[p]);
+    const std::size_t count = std::min<std::size_t>(program.parameters.size(),
+                                                    static_cast<std::size_t>(effect().numParams));
+    for (std::size_t p = 0; p < count; ++p) {
+        const float value = program.parameters[p];
+        host().setParameter(static_cast<int32_t>(p),
+                            std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f);
+    }
 }
 
 void PluginSession::applySetup(const RenderJob& job) {

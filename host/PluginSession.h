@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/PluginHost.h"
+#include "host/PresetFile.h"
 #include "host/RenderJob.h"
 
 #include <memory>
@@ -31,6 +32,8 @@ public:
 private:
     void loadBank(const std::string& path);
     void loadProgram(const std::string& path);
+    // A parameter-form program ('FxCk') into the current program: its name and values.
+    void applyParameters(const ProgramPreset& program);
     void setParameterChecked(int32_t index, float value, const std::string& what);
     void checkPresetOwner(int32_t fxId, const std::string& path);
 

@@ -5,14 +5,14 @@
 
 namespace {
 
-constexpr auto kQuietTime = std::chrono::seconds(1);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 constexpr int kBarWidth = 40;
 
 } // namespace
 
-ProgressBar::ProgressBar(bool enabled)
-    : enabled(enabled && isatty(STDERR_FILENO)), started(Clock::now()) {}
+ProgressBar::ProgressBar(bool wanted, std::size_t totalFrames, int sampleRate)
+    : enabled(wanted && isatty(STDERR_FILENO) &&
+              totalFrames > static_cast<std::size_t>(sampleRate)) {}
 
 ProgressBar::~ProgressBar() {
     if (drawn)
@@ -23,7 +23,7 @@ void ProgressBar::update(std::size_t done, std::size_t total) {
     if (!enabled || total == 0)
         return;
     const auto now = Clock::now();
-    if (now - started < kQuietTime || (drawn && now - lastDrawn < kRedrawInterval && done < total))
+    if (drawn && done < total && now - lastDrawn < kRedrawInterval)
         return;
     const double fraction = static_cast<double>(done) / static_cast<double>(total);
     const int filled = static_cast<int>(fraction * kBarWidth);

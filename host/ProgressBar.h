@@ -1,5 +1,5 @@
-// A progress bar on standard error. It draws only when standard error is a terminal and the
-// render has already run for more than a second, so short renders and pipes stay quiet.
+// A progress bar on standard error, for renders of more than a second of audio when standard
+// error is a terminal; short renders, pipes and --quiet stay silent.
 #pragma once
 
 #include <chrono>
@@ -7,8 +7,11 @@
 
 class ProgressBar {
 public:
-    explicit ProgressBar(bool enabled);
+    ProgressBar(bool wanted, std::size_t totalFrames, int sampleRate);
     ~ProgressBar();
+
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
 
     void update(std::size_t done, std::size_t total);
 
@@ -17,6 +20,5 @@ private:
 
     bool enabled;
     bool drawn = false;
-    Clock::time_point started;
     Clock::time_point lastDrawn;
 };

@@ -31,7 +31,7 @@ std::string pictureBeside(const std::string& audioPath) {
 StereoAudio renderWithProgress(PluginSession& session, int sampleRate, int32_t blockSize,
                                const TempoMap& tempo, const StereoAudio& input,
                                const RenderScript& script, bool quiet) {
-    ProgressBar progress(!quiet);
+    ProgressBar progress(!quiet, input.frames(), sampleRate);
     OfflineRenderer renderer(session.host(), sampleRate, blockSize, tempo);
     return renderer.render(
         input, script, [&](std::size_t done, std::size_t total) { progress.update(done, total); });
