@@ -75,7 +75,7 @@ StereoAudio OfflineRenderer::render(const StereoAudio& input, const RenderScript
             blockEvents.push_back(event);
         }
         if (!blockEvents.empty())
-            host.sendMidiEvents(blockEvents);
+            host.sendEvents(blockEvents);
 
         std::copy_n(input.left.begin() + static_cast<std::ptrdiff_t>(start), frames,
                     inputs[0].begin());

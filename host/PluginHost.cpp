@@ -117,19 +117,6 @@ float PluginHost::getParameter(int32_t index) {
     return instance->getParameter(instance, index);
 }
 
-intptr_t PluginHost::sendEvents(const std::vector<VstEvent*>& events) {
-    // The list is a header followed by as many event pointers as it holds; the header takes
-    // the place of two pointers on every target.
-    static_assert(offsetof(VstEvents, events) == 2 * sizeof(void*));
-    std::vector<void*> storage(2 + events.size());
-    auto* list = reinterpret_cast<VstEvents*>(storage.data());
-    list->numEvents = static_cast<int32_t>(events.size());
-    VstEvent** entries = list->events;
-    for (std::size_t i = 0; i < events.size(); ++i)
-        entries[i] = events[i];
-    return dispatch(effProcessEvents, 0, 0, list);
-}
-
 VstMidiEvent PluginHost::midiEvent(int32_t deltaFrames, uint8_t status, uint8_t data1,
                                    uint8_t data2) {
     VstMidiEvent event{};
@@ -148,7 +135,7 @@ std::string PluginHost::text(int32_t opcode, int32_t index, std::size_t capacity
     return std::string(buffer.c_str());
 }
 
-intptr_t PluginHost::sendMidiEvents(std::span<const VstMidiEvent> events) {
+intptr_t PluginHost::sendEvents(std::span<const VstMidiEvent> events) {
     // VstEvents is declared with two pointers; the host allocates room for as many as it sends.
     eventCopies.assign(events.begin(), events.end());
     const std::size_t pointers = std::max<std::size_t>(events.size(), 2);

@@ -75,7 +75,7 @@ public:
 
     // effProcessEvents with these MIDI events (their deltaFrames are offsets into the next
     // block); answers the dispatcher's answer. The list's storage is kept between calls.
-    intptr_t sendMidiEvents(std::span<const VstMidiEvent> events);
+    intptr_t sendEvents(std::span<const VstMidiEvent> events);
     // effGetChunk: a copy of the bank chunk, or of the current program's chunk; empty when the
     // plug-in gives none.
     std::vector<uint8_t> getChunk(bool program);

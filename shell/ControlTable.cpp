@@ -13,12 +13,6 @@ template <std::size_t N> void copyCut(char (&field)[N], const char* text) {
 
 } // namespace
 
-ControlSlot::ControlSlot() {
-    copyCut(name, "Undefined");
-    copyCut(typeName, "None");
-    description[0] = 0;
-}
-
 void ControlSlot::setValue(float value) {
     const float mapped = kind == kKindMenu ? value * kMenuScale : value;
     normalizedValue.store(value, std::memory_order_relaxed);

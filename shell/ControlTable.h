@@ -36,8 +36,10 @@ constexpr int kSlotNameSize = 32;
 constexpr int kSlotTypeNameSize = 32;
 constexpr int kSlotDescriptionSize = 128;
 
+// Construction is header-only (the defaults below), so a reader of slot values, such as the
+// engine, needs nothing but this header.
 struct ControlSlot {
-    ControlSlot();
+    ControlSlot() = default;
 
     ControlSlot(const ControlSlot&) = delete;
     ControlSlot& operator=(const ControlSlot&) = delete;
@@ -58,9 +60,9 @@ struct ControlSlot {
     CControl* attached() const { return attachedControl.load(std::memory_order_relaxed); }
 
     int32_t kind = kKindPlain;
-    char name[kSlotNameSize];
-    char typeName[kSlotTypeNameSize];
-    char description[kSlotDescriptionSize];
+    char name[kSlotNameSize] = "Undefined";
+    char typeName[kSlotTypeNameSize] = "None";
+    char description[kSlotDescriptionSize] = "";
     std::atomic<float> mappedValue{0.0f};
     std::atomic<float> normalizedValue{0.0f};
     int32_t page = 0;
