@@ -16,6 +16,8 @@
 #include <memory>
 #include <new>
 
+// Spectrum1, SpectHandle, SpectHandle2 and ui2 are drawn by nothing; they are still read at
+// every open with the rest, so a skin is always used as a complete set of 18 files.
 const char* const kSkinBitmapFiles[kNumSkinBitmaps] = {
     "knob.bmp",    "knobtick.bmp",      "Spectrum1.bmp", "SpectHandle.bmp",   "SpectHandle2.bmp",
     "Slider2.bmp", "Slider2Handle.bmp", "Slider1.bmp",   "Slider1Handle.bmp", "XYPad1.bmp",
@@ -52,6 +54,9 @@ RepeatEditor::~RepeatEditor() {
 }
 
 bool RepeatEditor::open(void* parentWindow) {
+    // A host that opens twice without closing gets one window, not a second frame leaked.
+    if (frame)
+        close();
     AEffGUIEditor::open(parentWindow);
     setKnobMode(kLinearMode);
     // Failed allocations leave the editor closed and clean; no exception reaches the host.
