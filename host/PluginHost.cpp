@@ -1,5 +1,7 @@
 #include "host/PluginHost.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #ifdef _WIN32
@@ -115,10 +117,52 @@ float PluginHost::getParameter(int32_t index) {
     return instance->getParameter(instance, index);
 }
 
+VstMidiEvent PluginHost::midiEvent(int32_t deltaFrames, uint8_t status, uint8_t data1,
+                                   uint8_t data2) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.deltaFrames = deltaFrames;
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    return event;
+}
+
 std::string PluginHost::text(int32_t opcode, int32_t index, std::size_t capacity) {
     std::string buffer(capacity, '\0');
     dispatch(opcode, index, 0, buffer.data());
     return std::string(buffer.c_str());
+}
+
+intptr_t PluginHost::sendEvents(std::span<const VstMidiEvent> events) {
+    // VstEvents is declared with two pointers; the host allocates room for as many as it sends.
+    eventCopies.assign(events.begin(), events.end());
+    const std::size_t pointers = std::max<std::size_t>(events.size(), 2);
+    eventList.assign(offsetof(VstEvents, events) + pointers * sizeof(VstEvent*), std::byte{0});
+    auto* list = reinterpret_cast<VstEvents*>(eventList.data());
+    list->numEvents = static_cast<int32_t>(events.size());
+    list->reserved = 0;
+    auto** slots = reinterpret_cast<VstEvent**>(eventList.data() + offsetof(VstEvents, events));
+    for (std::size_t i = 0; i < eventCopies.size(); ++i)
+        slots[i] = reinterpret_cast<VstEvent*>(&eventCopies[i]);
+    return dispatch(effProcessEvents, 0, 0, list);
+}
+
+std::vector<uint8_t> PluginHost::getChunk(bool program) {
+    void* data = nullptr;
+    const intptr_t size = dispatch(effGetChunk, program ? 1 : 0, 0, &data);
+    if (size <= 0 || !data)
+        return {};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+bool PluginHost::setChunk(std::span<const uint8_t> data, bool program) {
+    // The interface passes the data through a non-const pointer; the plug-in only reads it.
+    std::vector<uint8_t> copy(data.begin(), data.end());
+    return dispatch(effSetChunk, program ? 1 : 0, static_cast<intptr_t>(copy.size()),
+                    copy.data()) != 0;
 }
 
 void PluginHost::setTempo(double bpm) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,21 @@ public:
     void setParameter(int32_t index, float value);
     float getParameter(int32_t index);
 
+    // A MIDI event with its first three message bytes at a sample offset.
+    static VstMidiEvent midiEvent(int32_t deltaFrames, uint8_t status, uint8_t data1,
+                                  uint8_t data2);
+
     // Convenience for texts: calls the opcode with a zeroed buffer of the given size.
     std::string text(int32_t opcode, int32_t index = 0, std::size_t capacity = 256);
+
+    // effProcessEvents with these MIDI events (their deltaFrames are offsets into the next
+    // block); answers the dispatcher's answer. The list's storage is kept between calls.
+    intptr_t sendEvents(std::span<const VstMidiEvent> events);
+    // effGetChunk: a copy of the bank chunk, or of the current program's chunk; empty when the
+    // plug-in gives none.
+    std::vector<uint8_t> getChunk(bool program);
+    // effSetChunk; answers whether the plug-in took it.
+    bool setChunk(std::span<const uint8_t> data, bool program);
 
     // What the host answers.
     intptr_t versionAnswer = 2400;
@@ -92,4 +106,6 @@ private:
     std::array<std::atomic<int>, kCountedOpcodes> counts{};
     mutable std::mutex automationMutex;
     std::vector<AutomationCall> automation;
+    std::vector<VstMidiEvent> eventCopies;
+    std::vector<std::byte> eventList;
 };

@@ -10,8 +10,20 @@
 KESTRA_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) {
     if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
-    RepeatEffect* effect = new (std::nothrow) RepeatEffect(audioMaster);
-    return effect ? effect->getAeffect() : nullptr;
+    try {
+        RepeatEffect* effect = new (std::nothrow) RepeatEffect(audioMaster);
+        if (!effect)
+            return nullptr;
+        // Every parameter, program and chunk operation works on the program bank, so an
+        // instance whose bank could not be allocated is refused rather than half served.
+        if (!effect->hasProgramBank()) {
+            delete effect;
+            return nullptr;
+        }
+        return effect->getAeffect();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 #ifndef _WIN32

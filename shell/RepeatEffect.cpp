@@ -1,10 +1,13 @@
 #include "shell/RepeatEffect.h"
 
 #include "engine/HostValues.h"
+#include "platform/os/TraceHook.h"
+#include "shell/LayoutReader.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -12,10 +15,38 @@ void copyText(char* destination, const char* text, std::size_t capacity) {
     std::snprintf(destination, capacity, "%s", text);
 }
 
+bool isParameter(int32_t index) {
+    return index >= 0 && index < kNumParams;
+}
+bool isProgram(int32_t index) {
+    return index >= 0 && index < kNumPrograms;
+}
+
+// A parameter value as display text: five decimals, cut to the 7 characters of a VST
+// parameter text.
+void float2string(float value, char* text) {
+    std::snprintf(text, kVstMaxParamStrLen, "%.5f", static_cast<double>(value));
+}
+
+// A host tempo change smaller than this is jitter of the host's own arithmetic.
+constexpr double kTempoThreshold = 0.001;
+
 } // namespace
 
 RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
+      programs(new (std::nothrow) ProgramRecord[kNumPrograms]) {
+    // The event queue starts empty (its own constructor frees every slot).
+    if (programs) {
+        for (int32_t p = 0; p < kNumPrograms; ++p)
+            initProgram(programs[p]);
+    }
+    engine.setControlTable(&controls);
+    // The initial values are applied while every slot is still plain; being all 0, they map to
+    // 0 whatever kind the layout gives a slot afterwards.
+    if (programs)
+        setProgram(0);
+    skins.LoadSkins();
     if (audioMaster) {
         setNumInputs(2);
         setNumOutputs(2);
@@ -25,10 +56,138 @@ RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
         hasClip(false);
         setUniqueID(kUniqueId);
     }
+    // The effect base owns the editor from here on: registering it sets effFlagsHasEditor, and
+    // the base deletes it. Without memory for it the plug-in simply has no editor.
+    repeatEditor = new (std::nothrow) RepeatEditor(this, controls, skins);
+    loadLayout(controls, skins.baseDirectory);
     suspend();
 }
 
 RepeatEffect::~RepeatEffect() = default;
+
+void RepeatEffect::setParameter(int32_t index, float value) {
+    if (!isParameter(index))
+        return;
+    controls.slots[index].setValue(value);
+    std::atomic_ref<float>(currentProgram().values[index]).store(value, std::memory_order_relaxed);
+    if (repeatEditor)
+        repeatEditor->setParameter(index, value);
+}
+
+float RepeatEffect::getParameter(int32_t index) {
+    if (!isParameter(index))
+        return 0.0f;
+    return std::atomic_ref<float>(currentProgram().values[index]).load(std::memory_order_relaxed);
+}
+
+void RepeatEffect::getParameterLabel(int32_t, char* label) {
+    copyText(label, "Value", kVstMaxParamStrLen);
+}
+
+void RepeatEffect::getParameterDisplay(int32_t index, char* text) {
+    if (isParameter(index))
+        float2string(getParameter(index), text);
+}
+
+void RepeatEffect::getParameterName(int32_t index, char* text) {
+    if (isParameter(index))
+        copyText(text, controls.slots[index].name, kSlotNameSize);
+}
+
+void RepeatEffect::setProgram(int32_t program) {
+    if (!isProgram(program))
+        return;
+    engine.reset();
+    curProgram = program;
+    for (int32_t i = 0; i < kNumParams; ++i)
+        setParameter(i, programs[program].values[i]);
+}
+
+void RepeatEffect::setProgramName(char* name) {
+    ::setProgramName(currentProgram(), name);
+}
+
+void RepeatEffect::getProgramName(char* name) {
+    copyProgramName(currentProgram(), name);
+}
+
+bool RepeatEffect::getProgramNameIndexed(int32_t, int32_t index, char* text) {
+    if (!isProgram(index)) {
+        text[0] = 0;
+        return false;
+    }
+    copyProgramName(programs[index], text);
+    return true;
+}
+
+bool RepeatEffect::copyProgram(int32_t destination) {
+    if (!isProgram(destination))
+        return false;
+    if (destination != curProgram)
+        programs[destination] = currentProgram();
+    return true;
+}
+
+int32_t RepeatEffect::getChunk(void** data, bool isProgram) {
+    // The host reads the live records; nothing is copied.
+    if (isProgram) {
+        *data = &currentProgram();
+        return kProgramChunkSize;
+    }
+    *data = programs.get();
+    return kBankChunkSize;
+}
+
+int32_t RepeatEffect::setChunk(void* data, int32_t byteSize, bool isProgram) {
+    // The content is taken as it comes; only the size decides. A host may hand back the very
+    // pointer getChunk gave it, hence memmove.
+    void* target = isProgram ? static_cast<void*>(&currentProgram()) : programs.get();
+    const int32_t expected = isProgram ? kProgramChunkSize : kBankChunkSize;
+    if (byteSize != expected) {
+        TraceHook("Bad bytesize", byteSize);
+        return 0;
+    }
+    std::memmove(target, data, static_cast<std::size_t>(byteSize));
+    setProgram(curProgram);
+    return 1;
+}
+
+int32_t RepeatEffect::processEvents(VstEvents* list) {
+    events.queueEvents(*list);
+    return 1;
+}
+
+void RepeatEffect::takeHostTempo() {
+    const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
+    if (!time)
+        return;
+    const double current = gTempo.load(std::memory_order_relaxed);
+    if (!(std::fabs(time->tempo - current) > kTempoThreshold))
+        return;
+    // A tempo that is not a positive finite float (a host without a valid tempo reports 0)
+    // keeps the previous one: the engine divides by it.
+    const float tempo = static_cast<float>(time->tempo);
+    if (std::isfinite(tempo) && tempo > 0.0f)
+        gTempo.store(tempo, std::memory_order_relaxed);
+}
+
+void RepeatEffect::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+    if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1])
+        return;
+    takeHostTempo();
+    engine.setBuffers(updateBlockSize());
+    float* left = outputs[0];
+    float* right = outputs[1];
+    for (int32_t i = 0; i < sampleFrames; ++i) {
+        left[i] = inputs[0][i];
+        right[i] = inputs[1][i];
+    }
+    events.renderBlock(engine, left, right, sampleFrames);
+}
+
+void RepeatEffect::process(float** inputs, float** outputs, int32_t sampleFrames) {
+    processReplacing(inputs, outputs, sampleFrames);
+}
 
 void RepeatEffect::setSampleRate(float rate) {
     AudioEffectX::setSampleRate(rate);
@@ -41,6 +200,7 @@ void RepeatEffect::setBlockSize(int32_t size) {
     if (size == 0)
         return;
     AudioEffectX::setBlockSize(size);
+    engine.setBuffers(size);
 }
 
 void RepeatEffect::resume() {

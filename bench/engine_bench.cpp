@@ -1,0 +1,285 @@
+// Cost of one 256-frame stereo block through RepeatEngine in each of its states.
+//
+// Every iteration is one block of the shell's cycle: copy the input block to the output buffers,
+// then render them in place. `memcpy` is that copy alone, the floor every state is compared with.
+// Inputs are pre-generated noise, so no iteration pays for making its signal.
+#include "engine/RepeatEngine.h"
+
+#include "engine/HostValues.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBlock = 256;
+constexpr int32_t kInputBlocks = 64;
+constexpr int32_t kRestartBlocks = 86; // a held note or pad press of about half a second
+
+class Noise {
+public:
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) / (1 << 23);
+    }
+
+private:
+    uint32_t state = 1;
+};
+
+class Rig {
+public:
+    Rig() : inputLeft(kInputBlocks * kBlock), inputRight(kInputBlocks * kBlock) {
+        gSampleRate.store(44100);
+        gTempo.store(120.0f);
+        Noise noise;
+        for (std::size_t i = 0; i < inputLeft.size(); ++i) {
+            inputLeft[i] = 0.5f * noise.next();
+            inputRight[i] = 0.5f * noise.next();
+        }
+        engine.setControlTable(&table);
+        engine.reset();
+        engine.setBuffers(kBlock);
+        for (int32_t i = 0; i < kCaptureLength / kBlock; ++i) // fill the rings
+            block();
+    }
+
+    void set(int slot, float value) { table.slots[slot].mappedValue.store(value); }
+
+    void copyInput() {
+        const std::size_t offset = static_cast<std::size_t>(next) * kBlock;
+        std::memcpy(left, inputLeft.data() + offset, sizeof left);
+        std::memcpy(right, inputRight.data() + offset, sizeof right);
+        next = (next + 1) % kInputBlocks;
+    }
+    void block() {
+        copyInput();
+        engine.render(kBlock, left, right);
+        benchmark::DoNotOptimize(left);
+        benchmark::DoNotOptimize(right);
+    }
+    void silentBlock(bool burst) {
+        std::fill(std::begin(left), std::end(left), burst ? 1.0f : 0.0f);
+        std::fill(std::begin(right), std::end(right), burst ? -1.0f : 0.0f);
+        engine.render(kBlock, left, right);
+        benchmark::DoNotOptimize(left);
+        benchmark::DoNotOptimize(right);
+    }
+
+    ControlTable table;
+    RepeatEngine engine;
+    std::vector<float> inputLeft;
+    std::vector<float> inputRight;
+    alignas(64) float left[kBlock];
+    alignas(64) float right[kBlock];
+    int32_t next = 0;
+};
+
+// A held note, released and pressed again every kRestartBlocks so slice copies are included.
+void runNoteRepeat(benchmark::State& state, float modeSlot, int32_t note) {
+    Rig rig;
+    rig.set(kSlotRepeatMode, modeSlot);
+    int32_t blocks = 0;
+    for (auto _ : state) {
+        if (blocks++ % kRestartBlocks == 0) {
+            rig.engine.noteOff();
+            rig.engine.noteOn(note);
+        }
+        rig.block();
+    }
+}
+
+// The pad held down and moving: cutoff and position change at every block, so the filter
+// coefficients are recomputed at every render.
+void runSwitchRepeat(benchmark::State& state, float filterType) {
+    Rig rig;
+    rig.set(kSlotFilterType, filterType);
+    rig.set(kSlotResonance, 0.6f);
+    rig.set(kSlotPosition, 0.4f);
+    rig.set(kSlotRepeat, 1.0f);
+    int32_t blocks = 0;
+    for (auto _ : state) {
+        const int32_t step = blocks++ % kRestartBlocks;
+        rig.set(kSlotCutoff, 0.2f + 0.005f * static_cast<float>(step));
+        rig.set(kSlotPosition, 0.3f + 0.002f * static_cast<float>(step));
+        rig.block();
+    }
+}
+
+void memcpy_floor(benchmark::State& state) {
+    Rig rig;
+    for (auto _ : state) {
+        rig.copyInput();
+        benchmark::DoNotOptimize(rig.left);
+        benchmark::DoNotOptimize(rig.right);
+    }
+}
+
+void idle(benchmark::State& state) {
+    Rig rig;
+    for (auto _ : state)
+        rig.block();
+}
+
+void note_divisions(benchmark::State& state) {
+    runNoteRepeat(state, 0.0f, 50);
+}
+void note_fine(benchmark::State& state) {
+    runNoteRepeat(state, 1.0f, 48);
+}
+void note_pitched(benchmark::State& state) {
+    runNoteRepeat(state, 2.0f, 50);
+}
+void switch_lowpass(benchmark::State& state) {
+    runSwitchRepeat(state, 1.0f);
+}
+void switch_highpass(benchmark::State& state) {
+    runSwitchRepeat(state, 2.0f);
+}
+
+// The filter pair alone on the same blocks, with the same per-block coefficient changes.
+void filter_only(benchmark::State& state) {
+    Rig rig;
+    SvfFilter left;
+    SvfFilter right;
+    int32_t blocks = 0;
+    for (auto _ : state) {
+        const int32_t step = blocks++ % kRestartBlocks;
+        left.setParams(0.8f - 0.005f * static_cast<float>(step), 0.6f);
+        right.copyParams(left);
+        rig.copyInput();
+        SvfFilter::processLowPassPair(left, right, rig.left, rig.right, kBlock);
+        benchmark::DoNotOptimize(rig.left);
+        benchmark::DoNotOptimize(rig.right);
+    }
+}
+
+// 320 Hz at 8000 Hz: a 25-sample slice that wraps inside every fade.
+void short_slice(benchmark::State& state) {
+    Rig rig;
+    gSampleRate.store(8000);
+    rig.set(kSlotRepeatMode, 2.0f);
+    rig.engine.noteOn(100);
+    for (auto _ : state)
+        rig.block();
+    gSampleRate.store(44100);
+}
+
+// The low-pass of a stopped switch repeat (filtered dry input) on a tail: one full-scale block
+// every kRestartBlocks, silence in between, so the state keeps decaying through the range where
+// floats turn subnormal. noise_tail runs the same filter on noise.
+void runTail(benchmark::State& state, bool silent) {
+    Rig rig;
+    rig.set(kSlotFilterType, 1.0f);
+    rig.set(kSlotCutoff, 0.6f);
+    rig.set(kSlotResonance, 0.9f);
+    rig.set(kSlotRepeat, 1.0f);
+    rig.block();
+    rig.engine.reset();
+    int32_t blocks = 0;
+    for (auto _ : state) {
+        const bool burst = blocks++ % kRestartBlocks == 0;
+        if (silent)
+            rig.silentBlock(burst);
+        else
+            rig.block();
+    }
+}
+
+void silent_tail(benchmark::State& state) {
+    runTail(state, true);
+}
+void noise_tail(benchmark::State& state) {
+    runTail(state, false);
+}
+
+// Times single renders one by one and reports the median, the 99th percentile and the slowest.
+template <typename BeforeBlock>
+void timeBlocks(benchmark::State& state, Rig& rig, BeforeBlock beforeBlock) {
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
+    int32_t blocks = 0;
+    for (auto _ : state) {
+        beforeBlock(blocks++);
+        rig.copyInput();
+        const auto begin = std::chrono::steady_clock::now();
+        rig.engine.render(kBlock, rig.left, rig.right);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(rig.left);
+        benchmark::DoNotOptimize(rig.right);
+        const double nanoseconds = std::chrono::duration<double, std::nano>(end - begin).count();
+        times.push_back(nanoseconds);
+        state.SetIterationTime(nanoseconds * 1e-9);
+    }
+    std::sort(times.begin(), times.end());
+    auto percentile = [&](double p) {
+        return times[static_cast<std::size_t>(p * static_cast<double>(times.size() - 1))];
+    };
+    state.counters["p50_ns"] = percentile(0.5);
+    state.counters["p99_ns"] = percentile(0.99);
+    state.counters["max_ns"] = times.back();
+}
+
+// A session's mix of states, each held for about half a second: idle, a note repeat in each
+// mode, switch repeats with both filters (pad moving), a short pitched slice.
+void jitter(benchmark::State& state) {
+    Rig rig;
+    timeBlocks(state, rig, [&rig](int32_t blocks) {
+        const int32_t phase = (blocks / kRestartBlocks) % 7;
+        if (blocks % kRestartBlocks == 0) {
+            rig.engine.reset();
+            rig.set(kSlotRepeat, 0.0f);
+            gSampleRate.store(44100);
+            if (phase >= 1 && phase <= 3) {
+                rig.set(kSlotRepeatMode, static_cast<float>(phase - 1));
+                rig.engine.noteOn(phase == 3 ? 70 : 50);
+            } else if (phase == 4 || phase == 5) {
+                rig.set(kSlotRepeatMode, 0.0f);
+                rig.set(kSlotFilterType, phase == 4 ? 1.0f : 2.0f);
+                rig.set(kSlotRepeat, 1.0f);
+            } else if (phase == 6) {
+                gSampleRate.store(8000);
+                rig.set(kSlotRepeatMode, 2.0f);
+                rig.engine.noteOn(100);
+            }
+        }
+        rig.set(kSlotCutoff, 0.2f + 0.005f * static_cast<float>(blocks % kRestartBlocks));
+    });
+    gSampleRate.store(44100);
+}
+
+// One state only, the dearest: a switch repeat with the low-pass, pad moving, restarted every
+// half second. The spread here is the engine's own, not the difference between states.
+void jitter_switch_lowpass(benchmark::State& state) {
+    Rig rig;
+    rig.set(kSlotFilterType, 1.0f);
+    rig.set(kSlotResonance, 0.6f);
+    timeBlocks(state, rig, [&rig](int32_t blocks) {
+        const int32_t step = blocks % kRestartBlocks;
+        rig.set(kSlotRepeat, step == 0 ? 0.0f : 1.0f);
+        rig.set(kSlotCutoff, 0.2f + 0.005f * static_cast<float>(step));
+        rig.set(kSlotPosition, 0.3f + 0.002f * static_cast<float>(step));
+    });
+}
+
+} // namespace
+
+BENCHMARK(memcpy_floor)->Name("memcpy");
+BENCHMARK(idle);
+BENCHMARK(note_divisions);
+BENCHMARK(note_fine);
+BENCHMARK(note_pitched);
+BENCHMARK(switch_lowpass);
+BENCHMARK(switch_highpass);
+BENCHMARK(filter_only);
+BENCHMARK(short_slice);
+BENCHMARK(silent_tail);
+BENCHMARK(noise_tail);
+BENCHMARK(jitter)->Iterations(10000)->UseManualTime();
+BENCHMARK(jitter_switch_lowpass)->Iterations(10000)->UseManualTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,106 @@
+// The plug-in's editor window. At each open it builds an 800 x 600 frame, loads the current
+// skin's 18 bitmaps and creates a widget for each of the parameter slots 0..9 that the layout
+// places on page 0: knobs, vertical and horizontal sliders, option menus and the XY pad. It
+// registers every widget in its slot so that parameter changes reach it, and turns the user's
+// edits back into automated parameter changes. The host is told the editor is 400 x 275.
+//
+// Threads: construction inside the plug-in constructor; open, close, idle and everything the
+// widgets report on the host's user-interface thread. setParameter may come from any thread,
+// the audio thread included: it only sets the toolkit's update flag.
+//
+// The editor reaches the plug-in only through the effect base (setParameterAutomated), the
+// control table and the skin catalogue. The effect's base deletes the editor after the rest of
+// the plug-in is gone, so the destructor touches neither the table nor the effect.
+#pragma once
+
+#include "platform/gui/AEffGUIEditor.h"
+#include "platform/gui/CControl.h"
+
+#include <atomic>
+#include <cstdint>
+
+class CBitmap;
+class SkinCatalogue;
+struct ControlTable;
+
+// The skin's bitmap files, in the order of the editor's bitmap table.
+enum SkinBitmap {
+    kKnobBitmap,
+    kKnobHandleBitmap,
+    kSpectrumBitmap,
+    kSpectrumHandleBitmap,
+    kSpectrumHandle2Bitmap,
+    kVerticalSliderBitmap,
+    kVerticalSliderHandleBitmap,
+    kHorizontalSliderBitmap,
+    kHorizontalSliderHandleBitmap,
+    kPadBitmap,
+    kPadTopLeftBitmap,
+    kPadTopRightBitmap,
+    kPadBottomLeftBitmap,
+    kPadBottomRightBitmap,
+    kMenuClickedBitmap,
+    kMenuBitmap,
+    kBackgroundBitmap,
+    kSecondBackgroundBitmap,
+    kNumSkinBitmaps
+};
+
+extern const char* const kSkinBitmapFiles[kNumSkinBitmaps];
+
+constexpr int kEditorWidth = 400;
+constexpr int kEditorHeight = 275;
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 600;
+// The slot whose control is taken to be the XY pad; it drives parameters 3, 4, 5 and 6.
+constexpr long kPadTag = 1;
+// The longest text a menu entry keeps from its piece of the description.
+constexpr int kMaxMenuEntryLength = 47;
+
+class RepeatEditor : public AEffGUIEditor, public CControlListener {
+public:
+    RepeatEditor(AudioEffect* effect, ControlTable& controls, const SkinCatalogue& skins);
+    ~RepeatEditor() override;
+
+    // Builds frame and widgets; false only when the frame could not be made.
+    bool open(void* parentWindow) override;
+    // Detaches the slots, then destroys frame and widgets.
+    void close() override;
+    // Called by the plug-in after each parameter change: asks for an update while open.
+    void setParameter(int32_t index, float value);
+
+    void valueChanged(CDrawContext* context, CControl* control) override;
+
+    bool isEditorOpen() const { return isOpen.load(std::memory_order_relaxed); }
+
+private:
+    void loadSkinBitmaps();
+    void createControl(const char* type, int index, int x, int y, const char* description,
+                       float value);
+    // Drops the editor's reference on bitmap index, if it holds one.
+    void releaseBitmap(int index);
+    void releaseAll();
+
+    CBitmap* skinBitmaps[kNumSkinBitmaps] = {};
+    std::atomic<bool> isOpen{false};
+    ControlTable& controls;
+    const SkinCatalogue& skins;
+};
+
+// Splits a menu description at its commas into entries: every piece is an entry, empty ones
+// included, cut to kMaxMenuEntryLength characters. Calls add(text) once per entry, in order.
+template <typename AddEntry> void forEachMenuEntry(const char* description, AddEntry add) {
+    char piece[kMaxMenuEntryLength + 1];
+    int length = 0;
+    for (const char* c = description;; ++c) {
+        if (*c == ',' || *c == '\0') {
+            piece[length] = '\0';
+            add(static_cast<const char*>(piece));
+            length = 0;
+            if (*c == '\0')
+                return;
+        } else if (length < kMaxMenuEntryLength) {
+            piece[length++] = *c;
+        }
+    }
+}

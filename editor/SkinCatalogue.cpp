@@ -1,0 +1,145 @@
+#include "editor/SkinCatalogue.h"
+
+#include "editor/SkinFallbackDirectory.h"
+
+#include "platform/os/PathJoin.h"
+#include "platform/os/Registry.h"
+#include "platform/os/TextScanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+static_assert(sizeof(KESTRA_SKIN_FALLBACK_DIR) <= kMaxPath,
+              "the fallback directory must fit a path");
+const char* const kSkinFallbackDirectory = KESTRA_SKIN_FALLBACK_DIR;
+
+namespace {
+
+// The longest stored index text read; a longer value counts as unreadable.
+constexpr uint32_t kSkinIndexTextSize = 256;
+
+constexpr SkinColour kDefaultSkinColour{204, 255, 84, 0};
+constexpr const char* kDefaultSkinName = "Default";
+
+template <std::size_t N> void copyCut(char (&field)[N], const char* text) {
+    const std::size_t length = std::min(std::strlen(text), N - 1);
+    std::memcpy(field, text, length);
+    field[length] = 0;
+}
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The value of c as a digit of the base, or -1 when it is none.
+int digitValue(char c, int base) {
+    int value = -1;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'z')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'Z')
+        value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+} // namespace
+
+int32_t parseSkinIndex(const char* text, std::size_t length) {
+    std::size_t i = 0;
+    while (i < length && isSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < length && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    int base = 10;
+    if (i < length && text[i] == '0') {
+        base = 8;
+        // "0x" counts as the hexadecimal prefix only when a hexadecimal digit follows it;
+        // otherwise the 0 alone is the number.
+        if (i + 2 < length && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+            digitValue(text[i + 2], 16) >= 0) {
+            base = 16;
+            i += 2;
+        }
+    }
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t magnitude = 0;
+    for (; i < length && digitValue(text[i], base) >= 0; ++i) {
+        if (magnitude <= kLimit)
+            magnitude = magnitude * base + digitValue(text[i], base);
+    }
+    if (negative)
+        return static_cast<int32_t>(magnitude >= kLimit ? -kLimit : -magnitude);
+    return static_cast<int32_t>(magnitude >= kLimit ? kLimit - 1 : magnitude);
+}
+
+void SkinCatalogue::readSkinList(std::FILE* stream) {
+    TextScanner in(stream);
+    while (skinCount < kMaxSkins) {
+        int32_t red = 0, green = 0, blue = 0;
+        char name[kSkinNameSize];
+        if (!in.readInt(&red) || !in.readInt(&green) || !in.readInt(&blue) ||
+            !in.readWord(name, sizeof name))
+            return;
+        in.skipSpace();
+        if (std::strlen(name) < 2)
+            return;
+        copyCut(skinNames[skinCount], name);
+        skinColours[skinCount] = {static_cast<uint8_t>(red), static_cast<uint8_t>(green),
+                                  static_cast<uint8_t>(blue), 0};
+        ++skinCount;
+    }
+}
+
+void SkinCatalogue::LoadSkins() {
+    skinCount = 0;
+    currentSkin = 0;
+    RegistryKey key;
+    if (!key.openForQuery(kSkinRegistryKey)) {
+        // Before the store knows a skin: the built-in directory and the single default skin.
+        copyCut(baseDirectory, fallbackDirectory);
+    } else {
+        cutAfterLastSeparator(gModulePath);
+        copyCut(baseDirectory, gModulePath);
+
+        char path[kMaxPath];
+        if (joinPath(path, baseDirectory, {kSkinsFolderName, kSkinListFileName})) {
+            if (std::FILE* list = std::fopen(path, "r")) {
+                readSkinList(list);
+                std::fclose(list);
+            }
+        }
+
+        char text[kSkinIndexTextSize];
+        uint32_t length = 0;
+        if (key.queryValue(kSkinRegistryValue, text, sizeof text, &length))
+            currentSkin = parseSkinIndex(text, length);
+        key.close();
+    }
+
+    if (skinCount == 0) {
+        copyCut(skinNames[0], kDefaultSkinName);
+        skinColours[0] = kDefaultSkinColour;
+        skinCount = 1;
+        currentSkin = 0;
+    }
+    // A stored index outside the list selects the first entry, so that the editor always has
+    // a skin folder to load; the store is then rewritten with 0.
+    if (currentSkin < 0 || currentSkin >= skinCount)
+        currentSkin = 0;
+    SetSkin(currentSkin);
+}
+
+void SkinCatalogue::SetSkin(int index) {
+    if (index < 0 || index >= skinCount)
+        return;
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%d", index);
+    RegistryKey key;
+    if (key.createForSet(kSkinRegistryKey))
+        key.setStringValue(kSkinRegistryValue, text, static_cast<uint32_t>(length));
+    currentSkin = index;
+    copyCut(currentSkinName, skinNames[index]);
+}

@@ -1,0 +1,62 @@
+// The skin catalogue: in which directory the skins folder lies, which skins exist (the skin
+// list file skindex.txt) and which one is current (remembered in the machine-wide settings
+// store). It is filled once, by the plug-in constructor, and only read afterwards.
+//
+// The skin list holds records of three integers and a name ("%d %d %d %s\n"): the skin's colour
+// as red, green and blue (their low 8 bits), then the name of its folder in "KestraSkins".
+#pragma once
+
+#include "platform/os/ModulePath.h"
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr const char* kSkinsFolderName = "KestraSkins";
+constexpr const char* kSkinListFileName = "skindex.txt";
+constexpr const char* kSkinRegistryKey = "Software\\Quenfield\\Kestra";
+constexpr const char* kSkinRegistryValue = "iCurSkin";
+constexpr int kMaxSkins = 64;
+constexpr int kSkinNameSize = 64;
+
+// The built-in base directory used before the settings store knows the skin (a build setting,
+// ending with the path separator).
+extern const char* const kSkinFallbackDirectory;
+
+struct SkinColour {
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+    uint8_t unused;
+};
+
+class SkinCatalogue {
+public:
+    explicit SkinCatalogue(const char* fallbackDirectory = kSkinFallbackDirectory)
+        : fallbackDirectory(fallbackDirectory) {}
+
+    // Fills the catalogue: the base directory (the module's own directory once the settings key
+    // exists, the fallback directory before), the skin list and the current skin.
+    void LoadSkins();
+    // Makes entry index current and stores the index in the settings store; an index outside
+    // the list changes nothing.
+    void SetSkin(int index);
+
+    char baseDirectory[kMaxPath] = {};
+    int32_t skinCount = 0;
+    int32_t currentSkin = 0;
+    char currentSkinName[kMaxPath] = {};
+    char skinNames[kMaxSkins][kSkinNameSize] = {};
+    SkinColour skinColours[kMaxSkins] = {};
+
+    // Appends the records of a skin list to the entries, up to kMaxSkins of them; the first
+    // short record, or one whose name has fewer than two characters, ends the list.
+    void readSkinList(std::FILE* stream);
+
+private:
+    const char* fallbackDirectory;
+};
+
+// The stored skin index: text of the given length, not necessarily terminated, read as strtol
+// reads it with base 0 (white space, sign, "0x" hexadecimal, leading-0 octal, else decimal),
+// stopping at the first character that does not fit and held to the 32-bit range.
+int32_t parseSkinIndex(const char* text, std::size_t length);

@@ -1,0 +1,34 @@
+// DenormalGuard: while alive, the SSE unit flushes subnormal results to zero and reads subnormal
+// inputs as zero (MXCSR FTZ and DAZ), so a decaying filter tail costs no more than any other
+// signal; the caller's setting comes back when the guard leaves scope. Nothing on other
+// architectures.
+#pragma once
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define KESTRA_HAS_MXCSR 1
+#endif
+
+class DenormalGuard {
+public:
+#ifdef KESTRA_HAS_MXCSR
+    static constexpr unsigned kFlushToZero = 0x8000;
+    static constexpr unsigned kDenormalsAreZero = 0x0040;
+
+    DenormalGuard() : saved(_mm_getcsr()) {
+        _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
+    }
+    ~DenormalGuard() {
+        _mm_setcsr(saved);
+    }
+#else
+    DenormalGuard() = default;
+#endif
+    DenormalGuard(const DenormalGuard&) = delete;
+    DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+private:
+#ifdef KESTRA_HAS_MXCSR
+    unsigned saved;
+#endif
+};

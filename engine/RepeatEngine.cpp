@@ -1,0 +1,161 @@
+#include "engine/RepeatEngine.h"
+
+#include "engine/DenormalGuard.h"
+#include "platform/os/TraceHook.h"
+
+#include <cmath>
+
+namespace {
+
+// Control values the engine compares exactly: anything in between changes nothing.
+constexpr float kSwitchOn = 1.0f;
+constexpr float kSwitchOff = 0.0f;
+constexpr float kReverseOn = 1.0f;
+constexpr float kFilterLowPass = 1.0f;
+constexpr float kFilterHighPass = 2.0f;
+constexpr float kPitchedModeValue = 2.0f;
+// The high-pass filter's cutoff range ends lower (about 7650 Hz), where it still sounds.
+constexpr double kHighPassCutoffScale = 0.8;
+
+constexpr double kNotesPerRange = 6.0; // beat modes: notes 48..54 span the division rows
+constexpr double kFirstBeatNote = 48.0;
+constexpr double kPitchedNotes = 100.0; // pitched mode: notes 0..100 span 20..320 Hz
+
+// The repeat mode is the integer part of its slot value, truncated toward zero. A value no
+// integer holds (NaN, huge) selects no mode, which the loops play as one-beat slices.
+int32_t modeFromSlot(float value) {
+    if (!(std::fabs(value) < 1e6f))
+        return -1;
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+RepeatEngine::RepeatEngine() : RepeatEngine(kCaptureLength) {}
+
+RepeatEngine::RepeatEngine(int32_t captureLength) {
+    // Without capture buffers the engine stays in place but refuses every render, so the host
+    // hears the dry input instead of the plug-in failing to load or crashing later.
+    if (!leftLoop_.allocate(captureLength) || !rightLoop_.allocate(captureLength))
+        TraceHook("capture buffers not allocated", captureLength);
+}
+
+void RepeatEngine::setControlTable(ControlTable* table) {
+    if (!table)
+        TraceHook("!!!ERROR - null params!!!", 0);
+    controls_ = table;
+}
+
+void RepeatEngine::setBuffers(int32_t blockSize) {
+    blockSize_ = blockSize;
+}
+
+// Without a linked table (its owner links one before anything else) every slot reads 0: beat
+// mode 0, switch off, no filter, so notes still repeat and nothing reads through a null pointer.
+float RepeatEngine::slot(int index) const {
+    return controls_ ? controls_->mappedValue(index) : 0.0f;
+}
+
+void RepeatEngine::noteOn(int32_t note) {
+    ++heldNotes_;
+    const double position = slot(kSlotRepeatMode) == kPitchedModeValue
+                                ? note / kPitchedNotes
+                                : (note - kFirstBeatNote) / kNotesPerRange;
+    const float notePosition = static_cast<float>(position);
+    if (notePosition > 1.0f || notePosition < 0.0f)
+        return;
+    setPosition(notePosition);
+    if (heldNotes_ == 1)
+        startLoops();
+}
+
+void RepeatEngine::noteOff() {
+    --heldNotes_;
+    if (heldNotes_ <= 0) {
+        stopLoops();
+        heldNotes_ = 0;
+    }
+}
+
+void RepeatEngine::reset() {
+    stopLoops();
+    heldNotes_ = 0;
+}
+
+void RepeatEngine::render(int32_t count, float* left, float* right) {
+    if (count > blockSize_) {
+        TraceHook("numsamples bigger than", blockSize_);
+        TraceHook("it is", count);
+        return;
+    }
+    if (count < 1) {
+        TraceHook("Bad Numsamples: ", count);
+        return;
+    }
+    if (!hasBuffers()) {
+        TraceHook("capture buffers not allocated", count);
+        return;
+    }
+    DenormalGuard denormalGuard;
+
+    updateSwitchRepeat();
+
+    const int32_t mode = modeFromSlot(slot(kSlotRepeatMode));
+    leftLoop_.setMode(mode);
+    rightLoop_.setMode(mode);
+    leftLoop_.process(left, count);
+    rightLoop_.process(right, count);
+
+    // The filters follow the switch, not the loops: after a note-off has stopped the loops within
+    // a switch repeat they run on the dry input.
+    if (controlRepeatActive_) {
+        const float filterType = slot(kSlotFilterType);
+        if (filterType == kFilterLowPass)
+            SvfFilter::processLowPassPair(leftFilter_, rightFilter_, left, right, count);
+        else if (filterType == kFilterHighPass)
+            SvfFilter::processHighPassPair(leftFilter_, rightFilter_, left, right, count);
+    }
+}
+
+void RepeatEngine::updateSwitchRepeat() {
+    const float repeatSwitch = slot(kSlotRepeat);
+    if (repeatSwitch == kSwitchOn) {
+        setPosition(slot(kSlotPosition));
+
+        // The pad's top is the open end: the filters get 1 minus the cutoff control.
+        double cutoff = 1.0 - static_cast<double>(slot(kSlotCutoff));
+        if (slot(kSlotFilterType) == kFilterHighPass)
+            cutoff *= kHighPassCutoffScale;
+        leftFilter_.setParams(static_cast<float>(cutoff), slot(kSlotResonance));
+        rightFilter_.copyParams(leftFilter_);
+
+        const int32_t direction = slot(kSlotReverse) == kReverseOn ? -1 : 1;
+        leftLoop_.setDirection(direction);
+        rightLoop_.setDirection(direction);
+
+        if (!controlRepeatActive_) {
+            startLoops();
+            controlRepeatActive_ = true;
+        }
+    } else if (controlRepeatActive_ && repeatSwitch == kSwitchOff) {
+        stopLoops();
+        leftFilter_.clear();
+        rightFilter_.clear();
+        controlRepeatActive_ = false;
+    }
+}
+
+void RepeatEngine::setPosition(float position) {
+    leftLoop_.setPosition(position);
+    rightLoop_.setPosition(position);
+}
+
+void RepeatEngine::startLoops() {
+    leftLoop_.start();
+    rightLoop_.start();
+}
+
+void RepeatEngine::stopLoops() {
+    leftLoop_.stop();
+    rightLoop_.stop();
+}

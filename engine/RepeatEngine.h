@@ -1,0 +1,73 @@
+// RepeatEngine: the audio path. Two capture loops record both channels all the time; a held MIDI
+// note (note repeat) or the repeat switch of the control table (switch repeat) makes them replay
+// a slice in place of the input. During a switch repeat the slice position, direction and filter
+// cutoff follow the control table at every render, and both channels run through a low-pass or
+// high-pass state-variable filter.
+//
+// Threads: setControlTable and the first reset come from the owner's construction; everything
+// else from the audio thread, one call at a time. Control values are read with relaxed loads at
+// the step that needs them, so a change from another thread is heard at the next render. Nothing
+// here allocates after construction, locks or blocks.
+#pragma once
+
+#include "engine/CaptureLoop.h"
+#include "engine/SvfFilter.h"
+#include "shell/ControlTable.h"
+
+#include <cstdint>
+
+class RepeatEngine {
+public:
+    // Allocates both loops' buffers (kCaptureLength samples each).
+    RepeatEngine();
+    // The same with rings of another length: tests use it for short rings and refused buffers.
+    explicit RepeatEngine(int32_t captureLength);
+    ~RepeatEngine() = default;
+    RepeatEngine(const RepeatEngine&) = delete;
+    RepeatEngine& operator=(const RepeatEngine&) = delete;
+
+    // Links the table whose slot values the engine reads; not owned.
+    void setControlTable(ControlTable* table);
+    // The largest count render accepts.
+    void setBuffers(int32_t blockSize);
+
+    // A note counts as held whether or not it selects a slice; only notes that map to a position
+    // in 0..1 move the position, and the one that makes the held count 1 starts a repeat.
+    //   pitched mode: position = note / 100     beat modes: position = (note - 48) / 6
+    void noteOn(int32_t note);
+    // The last held note ends the repeat; more note-offs than note-ons are ignored.
+    void noteOff();
+    // Stops both loops and forgets held notes; a running switch repeat stays switched on.
+    void reset();
+
+    // Processes `count` samples of both buffers in place. Refused, leaving the buffers as they
+    // are, when count is below 1 or above the block size, or when the capture buffers could not
+    // be allocated.
+    void render(int32_t count, float* left, float* right);
+
+    int32_t heldNotes() const { return heldNotes_; }
+    bool controlRepeatActive() const { return controlRepeatActive_; }
+    int32_t blockSize() const { return blockSize_; }
+    // False when the capture buffers could not be allocated: every render is then refused.
+    bool hasBuffers() const { return leftLoop_.hasBuffers() && rightLoop_.hasBuffers(); }
+    const CaptureLoop& leftLoop() const { return leftLoop_; }
+    const CaptureLoop& rightLoop() const { return rightLoop_; }
+    const SvfFilter& leftFilter() const { return leftFilter_; }
+    const SvfFilter& rightFilter() const { return rightFilter_; }
+
+private:
+    float slot(int index) const;
+    void updateSwitchRepeat();
+    void setPosition(float position);
+    void startLoops();
+    void stopLoops();
+
+    ControlTable* controls_ = nullptr;
+    int32_t heldNotes_ = 0;
+    bool controlRepeatActive_ = false;
+    int32_t blockSize_ = 0; // 0 until setBuffers: every render before it is refused
+    CaptureLoop leftLoop_;
+    CaptureLoop rightLoop_;
+    SvfFilter leftFilter_;
+    SvfFilter rightFilter_;
+};

@@ -1,0 +1,63 @@
+// SvfFilter: a resonant two-pole state-variable filter for one channel, run twice per sample.
+//
+// Per pass, from the state (low, band) and input x:
+//   notch = x - q*band,  low += f*band,  high = notch - low,  band = clamp(band) + f*high
+// The second pass repeats this on the same x from the first pass's results; the output is the
+// first pass's low or high value. Only the band value entering the band update is clamped to
+// -1..1; the stored band itself may exceed it. Intermediates are doubles, state and output floats.
+#pragma once
+
+#include <cstdint>
+
+class SvfFilter {
+public:
+    SvfFilter();
+
+    // Zeroes the state; the coefficients stay.
+    void clear() {
+        low_ = 0.0f;
+        band_ = 0.0f;
+    }
+
+    // Coefficients from a cutoff control v and a resonance control d (both 0..1) at the current
+    // process-wide sample rate:
+    //   fc = 440 * 2^((sqrt(v) * 100 - 40) / 12), held within 60..12000 Hz
+    //   f  = 2 sin(pi * min(fc / (2 * sampleRate), 0.25))
+    //   q  = min(2/f - f/2, 2, 2 * (1 - (0.1 + 0.85 d)^(1/4)))
+    // Repeated calls with the same arguments and sample rate do no work.
+    void setParams(float cutoff, float resonance);
+
+    void processLowPass(float* buffer, int32_t count);
+    void processHighPass(float* buffer, int32_t count);
+
+    // Both channels at once: they share coefficients, and running the two recurrences side by side
+    // lets them overlap. Each channel's result is exactly what its own filter alone would give.
+    static void processLowPassPair(SvfFilter& left, SvfFilter& right, float* leftBuffer,
+                                   float* rightBuffer, int32_t count);
+    static void processHighPassPair(SvfFilter& left, SvfFilter& right, float* leftBuffer,
+                                    float* rightBuffer, int32_t count);
+
+    // Copies another filter's coefficients (not its state).
+    void copyParams(const SvfFilter& other);
+
+    float low() const { return low_; }
+    float band() const { return band_; }
+    float f() const { return f_; }
+    float q() const { return q_; }
+
+private:
+    template <bool HighPass> void run(float* buffer, int32_t count);
+    template <bool HighPass>
+    static void runPair(SvfFilter& left, SvfFilter& right, float* leftBuffer, float* rightBuffer,
+                        int32_t count);
+
+    float low_ = 0.0f;
+    float band_ = 0.0f;
+    float f_ = 0.0f;
+    float q_ = 0.0f;
+    // Arguments of the last coefficient computation, so an unchanged control costs nothing.
+    float lastCutoff_ = 0.0f;
+    float lastResonance_ = 0.0f;
+    int32_t lastSampleRate_ = 0;
+    bool hasParams_ = false;
+};

@@ -1,0 +1,71 @@
+#include "host/AtomicOutputFile.h"
+
+#include "host/RenderError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string temporaryPattern(const std::string& target) {
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "." + name + ".XXXXXX";
+}
+
+} // namespace
+
+AtomicOutputFile::AtomicOutputFile(std::string target)
+    : targetPath(std::move(target)), temporaryPath(temporaryPattern(targetPath)) {
+    std::vector<char> pattern(temporaryPath.begin(), temporaryPath.end());
+    pattern.push_back('\0');
+    fd = mkstemp(pattern.data());
+    if (fd < 0)
+        throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
+    temporaryPath = pattern.data();
+    // mkstemp makes the file private; give it the permissions a new file would get.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+}
+
+AtomicOutputFile::~AtomicOutputFile() {
+    if (fd >= 0)
+        close(fd);
+    if (!committed)
+        unlink(temporaryPath.c_str());
+}
+
+void AtomicOutputFile::write(std::span<const uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+void AtomicOutputFile::commit() {
+    const int result = close(fd);
+    fd = -1;
+    if (result != 0)
+        throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
+    if (std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
+        throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
+    committed = true;
+}
+
+void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    AtomicOutputFile file(path);
+    file.write(bytes);
+    file.commit();
+}

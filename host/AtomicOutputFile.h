@@ -1,0 +1,35 @@
+// An output file that appears whole or not at all: everything is written to a temporary file
+// beside the target, which commit() renames over the target. Destroyed without a commit, the
+// temporary file is removed, so a failed run leaves no partial output behind.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class AtomicOutputFile {
+public:
+    // Creates the temporary file; throws RenderError when the target's folder is not writable.
+    explicit AtomicOutputFile(std::string target);
+    ~AtomicOutputFile();
+
+    AtomicOutputFile(const AtomicOutputFile&) = delete;
+    AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+    // The open temporary file; it stays owned by this object.
+    int descriptor() const { return fd; }
+    const std::string& target() const { return targetPath; }
+
+    void write(std::span<const uint8_t> bytes);
+    // Flushes, closes and renames the temporary file over the target; throws RenderError.
+    void commit();
+
+private:
+    std::string targetPath;
+    std::string temporaryPath;
+    int fd = -1;
+    bool committed = false;
+};
+
+// Writes bytes to path through an AtomicOutputFile.
+void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

@@ -1,0 +1,106 @@
+#include "host/OfflineRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kBeatsPerBar = 4.0;
+
+} // namespace
+
+OfflineRenderer::OfflineRenderer(PluginHost& host, int sampleRate, int32_t blockSize,
+                                 const TempoMap& tempo)
+    : host(host), sampleRate(sampleRate), blockSize(blockSize), tempo(tempo) {}
+
+void OfflineRenderer::updateTimeInfo(std::size_t blockStart) {
+    const double seconds = static_cast<double>(blockStart) / sampleRate;
+    VstTimeInfo& time = host.timeInfo;
+    const bool firstBlock = blockStart == 0;
+    time = VstTimeInfo{};
+    time.samplePos = static_cast<double>(blockStart);
+    time.sampleRate = sampleRate;
+    time.tempo = tempo.tempoAtSeconds(seconds);
+    time.ppqPos = tempo.beatAtSeconds(seconds);
+    time.barStartPos = std::floor(time.ppqPos / kBeatsPerBar) * kBeatsPerBar;
+    time.timeSigNumerator = 4;
+    time.timeSigDenominator = 4;
+    time.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstBarsValid |
+                 kVstTimeSigValid | (firstBlock ? kVstTransportChanged : 0);
+}
+
+StereoAudio OfflineRenderer::render(const StereoAudio& input, const RenderScript& script,
+                                    const ProgressCallback& progress) {
+    AEffect* effect = host.effect();
+    const std::size_t block = static_cast<std::size_t>(blockSize);
+    const std::size_t inputCount = static_cast<std::size_t>(std::max(effect->numInputs, 2));
+    const std::size_t outputCount = static_cast<std::size_t>(std::max(effect->numOutputs, 2));
+    std::vector<std::vector<float>> inputs(inputCount, std::vector<float>(block));
+    std::vector<std::vector<float>> outputs(outputCount, std::vector<float>(block));
+    std::vector<float*> inputPointers;
+    std::vector<float*> outputPointers;
+    for (auto& channel : inputs)
+        inputPointers.push_back(channel.data());
+    for (auto& channel : outputs)
+        outputPointers.push_back(channel.data());
+
+    const auto& midi = script.midiEvents();
+    const auto& changes = script.parameterChanges();
+    auto nextMidi = midi.begin();
+    auto nextChange = changes.begin();
+    std::vector<VstMidiEvent> blockEvents;
+    const bool replacing = (effect->flags & effFlagsCanReplacing) && effect->processReplacing;
+
+    StereoAudio output;
+    output.resize(input.frames());
+    host.dispatch(effMainsChanged, 0, 1);
+    for (std::size_t start = 0; start < input.frames(); start += block) {
+        const std::size_t frames = std::min(block, input.frames() - start);
+        const auto blockStart = static_cast<int64_t>(start);
+        const auto blockEnd = static_cast<int64_t>(start + frames);
+
+        updateTimeInfo(start);
+        for (; nextChange != changes.end() && nextChange->sample <= blockStart; ++nextChange)
+            host.setParameter(nextChange->index, nextChange->value);
+
+        blockEvents.clear();
+        for (; nextMidi != midi.end() && nextMidi->sample < blockEnd; ++nextMidi) {
+            VstMidiEvent event{};
+            event.type = kVstMidiType;
+            event.byteSize = sizeof(VstMidiEvent);
+            event.deltaFrames =
+                static_cast<int32_t>(std::max<int64_t>(nextMidi->sample - blockStart, 0));
+            for (std::size_t i = 0; i < 3; ++i)
+                event.midiData[i] = static_cast<char>(nextMidi->bytes[i]);
+            blockEvents.push_back(event);
+        }
+        if (!blockEvents.empty())
+            host.sendEvents(blockEvents);
+
+        std::copy_n(input.left.begin() + static_cast<std::ptrdiff_t>(start), frames,
+                    inputs[0].begin());
+        std::copy_n(input.right.begin() + static_cast<std::ptrdiff_t>(start), frames,
+                    inputs[1].begin());
+        if (effect->numInputs == 1)
+            for (std::size_t i = 0; i < frames; ++i)
+                inputs[0][i] = 0.5f * (inputs[0][i] + inputs[1][i]);
+        if (replacing) {
+            host.processReplacing(inputPointers.data(), outputPointers.data(),
+                                  static_cast<int32_t>(frames));
+        } else {
+            // The old accumulating call adds to what the outputs hold.
+            for (auto& channel : outputs)
+                std::fill(channel.begin(), channel.end(), 0.0f);
+            host.process(inputPointers.data(), outputPointers.data(), static_cast<int32_t>(frames));
+        }
+        const std::size_t rightChannel = effect->numOutputs == 1 ? 0 : 1;
+        std::copy_n(outputs[0].begin(), frames,
+                    output.left.begin() + static_cast<std::ptrdiff_t>(start));
+        std::copy_n(outputs[rightChannel].begin(), frames,
+                    output.right.begin() + static_cast<std::ptrdiff_t>(start));
+        if (progress)
+            progress(start + frames, input.frames());
+    }
+    host.dispatch(effMainsChanged, 0, 0);
+    return output;
+}

@@ -1,0 +1,32 @@
+// The render loop of a host: resumes the plug-in, then for each block answers the time query
+// with the tempo of that moment, applies the parameter changes due by the block's start, sends
+// the MIDI events that fall inside the block at their offsets, calls processReplacing, and
+// suspends the plug-in at the end.
+#pragma once
+
+#include "host/AudioFile.h"
+#include "host/PluginHost.h"
+#include "host/RenderScript.h"
+#include "host/TempoMap.h"
+
+#include <cstddef>
+#include <functional>
+
+using ProgressCallback = std::function<void(std::size_t done, std::size_t total)>;
+
+class OfflineRenderer {
+public:
+    OfflineRenderer(PluginHost& host, int sampleRate, int32_t blockSize, const TempoMap& tempo);
+
+    // Output as long as the input; the plug-in's first two outputs (one output is used twice).
+    StereoAudio render(const StereoAudio& input, const RenderScript& script,
+                       const ProgressCallback& progress = {});
+
+private:
+    void updateTimeInfo(std::size_t blockStart);
+
+    PluginHost& host;
+    int sampleRate;
+    int32_t blockSize;
+    const TempoMap& tempo;
+};

@@ -1,0 +1,43 @@
+// One plug-in, loaded and opened the way a host does it, with the renderer's setup steps:
+// sample rate and block size, presets and parameter settings, bank saving.
+#pragma once
+
+#include "host/PluginHost.h"
+#include "host/PresetFile.h"
+#include "host/RenderJob.h"
+
+#include <memory>
+#include <string>
+
+class PluginSession {
+public:
+    // Loads the module at path and opens one instance at this rate and block size. Throws
+    // RenderError when the file is missing, is not a VST 2 plug-in, or refuses to open.
+    PluginSession(const std::string& path, int sampleRate, int32_t blockSize);
+    ~PluginSession();
+
+    PluginSession(const PluginSession&) = delete;
+    PluginSession& operator=(const PluginSession&) = delete;
+
+    PluginHost& host() { return *pluginHost; }
+    AEffect& effect() { return *pluginHost->effect(); }
+    bool isKestra() const;
+
+    // In this order: --load-bank, --program, --load-program, --mode, --filter, --resonance,
+    // --set. Throws RenderError for a refused preset or an out-of-range index.
+    void applySetup(const RenderJob& job);
+    // Writes the bank as an opaque-chunk .fxb file (version 2, with the current program).
+    void saveBank(const std::string& path);
+
+private:
+    void loadBank(const std::string& path);
+    void loadProgram(const std::string& path);
+    // A parameter-form program ('FxCk') into the current program: its name and values.
+    void applyParameters(const ProgramPreset& program);
+    void setParameterChecked(int32_t index, float value, const std::string& what);
+    void checkPresetOwner(int32_t fxId, const std::string& path);
+
+    std::string pluginPath;
+    std::unique_ptr<PluginLibrary> library;
+    std::unique_ptr<PluginHost> pluginHost;
+};

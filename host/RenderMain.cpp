@@ -1,0 +1,26 @@
+// kestra-render: plays a VST 2 effect (Kestra by default) on audio files, offline.
+#include "host/CommandLine.h"
+#include "host/RenderCommand.h"
+#include "host/RenderError.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    try {
+        const RenderJob job = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                               KESTRA_DEFAULT_PLUGIN);
+        if (job.showHelp) {
+            std::fputs(helpText().c_str(), stdout);
+            return 0;
+        }
+        if (job.rendersDemo())
+            runDemo(job);
+        else
+            runRenderJob(job);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kestra-render: %s\n", error.what());
+        return 1;
+    }
+}

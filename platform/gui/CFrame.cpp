@@ -1,0 +1,116 @@
+#include "platform/gui/CFrame.h"
+
+#include "platform/gui/AEffGUIEditor.h"
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CView.h"
+
+#include <algorithm>
+#include <utility>
+
+CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
+    : CFrame(size, createFrameWindow(parentWindow, size), editor) {}
+
+CFrame::CFrame(const CRect& size, std::unique_ptr<FrameWindow> frameWindow, AEffGUIEditor* editor)
+    : size(size), editor(editor), window(std::move(frameWindow)),
+      picture(size.width(), size.height()),
+      context(&picture, CPoint(size.left, size.top), window.get()) {
+    if (window)
+        window->setEventSink(this);
+}
+
+CFrame::~CFrame() {
+    if (window)
+        window->setEventSink(nullptr);
+    for (CView* view : views)
+        delete view;
+    if (background)
+        background->forget();
+}
+
+bool CFrame::addView(CView* view) {
+    if (!view || std::find(views.begin(), views.end(), view) != views.end())
+        return false;
+    views.push_back(view);
+    view->setFrame(this);
+    view->setDirty(true);
+    return true;
+}
+
+CView* CFrame::getView(int index) const {
+    return index >= 0 && index < int(views.size()) ? views[std::size_t(index)] : nullptr;
+}
+
+void CFrame::setBackground(CBitmap* bitmap) {
+    if (bitmap)
+        bitmap->remember();
+    if (background)
+        background->forget();
+    background = bitmap;
+    dirty = true;
+}
+
+void CFrame::drawArea(const CRect& area) {
+    context.setClipRect(area);
+    context.fillRect(area, kBlackCColor);
+    if (background)
+        background->draw(&context, CRect(size.left, size.top, size.left + background->getWidth(),
+                                         size.top + background->getHeight()));
+    for (CView* view : views)
+        if (view->getViewSize().overlaps(area))
+            view->draw(&context);
+    context.resetClipRect();
+}
+
+void CFrame::idle() {
+    if (window)
+        window->pumpEvents();
+    CRect area;
+    if (dirty) {
+        area = size;
+        dirty = false;
+        for (CView* view : views)
+            view->takeDirty();
+    } else {
+        for (CView* view : views)
+            if (view->takeDirty())
+                area = area.united(view->getViewSize());
+    }
+    if (!area.isEmpty())
+        drawArea(area);
+    showChanges();
+}
+
+void CFrame::showChanges() {
+    CRect damage = picture.takeDamage();
+    if (window && !damage.isEmpty())
+        window->show(picture, damage.offset(size.left, size.top));
+}
+
+void CFrame::doIdleStuff() {
+    if (editor)
+        editor->doIdleStuff();
+}
+
+int CFrame::getKnobMode() const {
+    return editor ? editor->getKnobMode() : kCircularMode;
+}
+
+void CFrame::onMouseDown(CPoint where) {
+    if (tracking)
+        return;
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        CView* view = *it;
+        if (view->getMouseEnabled() && view->hitTest(where)) {
+            tracking = true;
+            view->mouse(&context, where);
+            tracking = false;
+            showChanges();
+            return;
+        }
+    }
+}
+
+void CFrame::onExpose(const CRect&) {
+    if (window)
+        window->show(picture, size);
+}

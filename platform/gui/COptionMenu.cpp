@@ -1,0 +1,76 @@
+#include "platform/gui/COptionMenu.h"
+
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CFrame.h"
+
+#include <cmath>
+
+COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, long tag,
+                         CBitmap* background, CBitmap* bgWhenClick, long style)
+    : CControl(size, listener, tag, background), bgWhenClick(bgWhenClick), style(style) {
+    if (bgWhenClick)
+        bgWhenClick->remember();
+}
+
+COptionMenu::~COptionMenu() {
+    if (bgWhenClick)
+        bgWhenClick->forget();
+}
+
+bool COptionMenu::addEntry(const char* text, long index) {
+    if (!text || int(entries.size()) >= kMaxEntries)
+        return false;
+    if (index < 0 || index >= long(entries.size()))
+        entries.emplace_back(text);
+    else
+        entries.insert(entries.begin() + index, text);
+    setDirty(true);
+    return true;
+}
+
+const char* COptionMenu::getEntry(long index) const {
+    return index >= 0 && index < long(entries.size()) ? entries[std::size_t(index)].c_str()
+                                                      : nullptr;
+}
+
+int COptionMenu::getCurrent() const {
+    const float v = getValue();
+    if (!(v > -0.5f) || v >= float(entries.size()) - 0.5f)
+        return -1;
+    return int(std::lround(v));
+}
+
+void COptionMenu::draw(CDrawContext* context) {
+    CBitmap* look = popupOpen && bgWhenClick ? bgWhenClick : background;
+    if (look) {
+        look->draw(context, size);
+    } else {
+        context->fillRect(size, backColor);
+        context->frameRect(size, frameColor);
+    }
+    const char* text = getEntry(getCurrent());
+    if (!text || !*text)
+        return;
+    const FontSpec spec = fontSpec(font);
+    if (style & kShadowText) {
+        CRect shadow = size;
+        context->drawString(text, shadow.offset(1, 1), spec, shadowColor, horiAlign);
+    }
+    context->drawString(text, size, spec, fontColor, horiAlign);
+}
+
+void COptionMenu::mouse(CDrawContext* context, CPoint&) {
+    if (!(context->getMouseButtons() & (kLButton | kRButton)) || !frame || !frame->getWindow())
+        return;
+    popupOpen = true;
+    draw(context);
+    frame->showChanges();
+    const PopupRequest request{entries, getCurrent(), size, fontSpec(font)};
+    const int chosen = frame->getWindow()->popupMenu(request);
+    popupOpen = false;
+    if (chosen >= 0 && chosen < int(entries.size())) {
+        setValue(float(chosen));
+        notifyListener(context);
+    }
+    setDirty(true);
+}

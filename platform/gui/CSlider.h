@@ -1,0 +1,59 @@
+// Sliders: a background bitmap and a handle bitmap whose leading edge (top or left, frame
+// coordinates) moves between minPos and maxPos with the value (0..1). The handle is centred
+// across the slider, so a handle as wide (or high) as the slider fills it and a narrower one sits
+// in the middle.
+#pragma once
+
+#include "platform/gui/CControl.h"
+
+// Slider and text styles.
+enum CControlStyle : long {
+    kHorizontal = 1 << 0,
+    kVertical = 1 << 1,
+    kShadowText = 1 << 2,
+    kLeft = 1 << 3,   // horizontal: value 0 at the left
+    kRight = 1 << 4,  // horizontal: value 0 at the right
+    kTop = 1 << 5,    // vertical: value 0 at the top
+    kBottom = 1 << 6, // vertical: value 0 at the bottom
+};
+
+class CSlider : public CControl {
+public:
+    CSlider(const CRect& size, CControlListener* listener, long tag, int minPos, int maxPos,
+            CBitmap* handle, CBitmap* background, const CPoint& offset, long style);
+    ~CSlider() override;
+
+    void draw(CDrawContext* context) override;
+    // A press on the handle drags it from where it was taken; a press beside it first brings
+    // the handle's middle under the pointer.
+    void mouse(CDrawContext* context, CPoint& where) override;
+
+    // The handle's rectangle for the current value (frame coordinates).
+    CRect handleRect() const;
+    int getMinPos() const { return minPos; }
+    int getMaxPos() const { return maxPos; }
+
+private:
+    bool vertical() const { return style & kVertical; }
+    bool fromMax() const { return vertical() ? !(style & kTop) : bool(style & kRight); }
+
+    int minPos;
+    int maxPos;
+    CBitmap* handle;
+    CPoint offset;
+    long style;
+};
+
+class CVerticalSlider : public CSlider {
+public:
+    CVerticalSlider(const CRect& size, CControlListener* listener, long tag, int minPos, int maxPos,
+                    CBitmap* handle, CBitmap* background, const CPoint& offset,
+                    long style = kBottom);
+};
+
+class CHorizontalSlider : public CSlider {
+public:
+    CHorizontalSlider(const CRect& size, CControlListener* listener, long tag, int minPos,
+                      int maxPos, CBitmap* handle, CBitmap* background, const CPoint& offset,
+                      long style = kLeft);
+};

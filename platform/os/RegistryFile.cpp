@@ -1,0 +1,157 @@
+// The file-backed store behind RegistryKey on systems without a registry.
+#include "platform/os/Registry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileKey {
+    fs::path folder;
+};
+
+FileKey* keyOf(void* handle) {
+    return static_cast<FileKey*>(handle);
+}
+
+// A key or value name maps to one folder or file name: it may not be empty, climb out of its
+// folder or hold a separator.
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// The store's root: <config>/registry/HKEY_LOCAL_MACHINE, or empty without a usable
+// configuration folder.
+fs::path storeRoot() {
+    fs::path config;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') {
+        config = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return {};
+        config = fs::path(home) / ".config";
+    }
+    return config / "registry" / "HKEY_LOCAL_MACHINE";
+}
+
+// The folder of a key path such as "Software\Vendor\Product", or empty when a part of it is
+// not a plain name.
+fs::path keyFolder(const char* keyPath) {
+    fs::path folder = storeRoot();
+    if (folder.empty())
+        return {};
+    const std::string path = keyPath;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!isPlainName(part))
+            return {};
+        folder /= part;
+        start = end + 1;
+    }
+    return folder;
+}
+
+bool isDirectory(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error);
+}
+
+} // namespace
+
+bool RegistryKey::openForQuery(const char* keyPath) {
+    close();
+    try {
+        fs::path folder = keyFolder(keyPath);
+        if (folder.empty() || !isDirectory(folder) || access(folder.c_str(), R_OK | X_OK) != 0)
+            return false;
+        handle = new FileKey{std::move(folder)};
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RegistryKey::createForSet(const char* keyPath) {
+    close();
+    try {
+        fs::path folder = keyFolder(keyPath);
+        if (folder.empty())
+            return false;
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (!isDirectory(folder) || access(folder.c_str(), W_OK | X_OK) != 0)
+            return false;
+        handle = new FileKey{std::move(folder)};
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void RegistryKey::close() {
+    delete keyOf(handle);
+    handle = nullptr;
+}
+
+bool RegistryKey::queryValue(const char* name, char* data, uint32_t capacity,
+                             uint32_t* length) const {
+    *length = 0;
+    try {
+        if (!handle || !isPlainName(name))
+            return false;
+        std::FILE* file = std::fopen((keyOf(handle)->folder / name).c_str(), "rb");
+        if (!file)
+            return false;
+        // One byte past the capacity tells a value that does not fit from one that just fits.
+        std::size_t count = capacity > 0 ? std::fread(data, 1, capacity, file) : 0;
+        const bool fits = count < capacity || std::fgetc(file) == EOF;
+        const bool readable = !std::ferror(file);
+        std::fclose(file);
+        if (!fits || !readable)
+            return false;
+        *length = static_cast<uint32_t>(count);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool RegistryKey::setStringValue(const char* name, const char* text, uint32_t length) {
+    try {
+        if (!handle || !isPlainName(name))
+            return false;
+        // Written beside the value and renamed over it, so that a reader in another process
+        // sees the old value or the new one, never a part.
+        const fs::path target = keyOf(handle)->folder / name;
+        fs::path temporary = target;
+        temporary += "." + std::to_string(getpid()) + ".new";
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        if (!file)
+            return false;
+        const bool written = std::fwrite(text, 1, length, file) == length;
+        const bool closed = std::fclose(file) == 0;
+        std::error_code error;
+        if (written && closed)
+            fs::rename(temporary, target, error);
+        if (!written || !closed || error) {
+            fs::remove(temporary, error);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

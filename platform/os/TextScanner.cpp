@@ -1,0 +1,106 @@
+#include "platform/os/TextScanner.h"
+
+#include <limits>
+
+namespace {
+
+// The white space of the "C" locale, as scanf skips it.
+bool isSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+// Stores a character at text[length] while there is room before the terminator.
+void store(char* text, std::size_t capacity, std::size_t& length, int c) {
+    if (length + 1 < capacity)
+        text[length++] = static_cast<char>(c);
+}
+
+} // namespace
+
+void TextScanner::skipSpace() {
+    int c;
+    do
+        c = std::getc(stream);
+    while (isSpace(c));
+    if (c != EOF)
+        std::ungetc(c, stream);
+}
+
+bool TextScanner::atEnd() {
+    skipSpace();
+    const int c = std::getc(stream);
+    if (c == EOF)
+        return true;
+    std::ungetc(c, stream);
+    return false;
+}
+
+bool TextScanner::readInt(int32_t* value) {
+    skipSpace();
+    int c = std::getc(stream);
+    const bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = std::getc(stream);
+    if (!isDigit(c)) {
+        if (c != EOF)
+            std::ungetc(c, stream);
+        return false;
+    }
+    // Accumulated as a magnitude in 64 bits and held at the first value past the 32-bit range.
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t magnitude = 0;
+    for (; isDigit(c); c = std::getc(stream)) {
+        if (magnitude <= kLimit)
+            magnitude = magnitude * 10 + (c - '0');
+    }
+    if (c != EOF)
+        std::ungetc(c, stream);
+    if (negative)
+        *value = static_cast<int32_t>(magnitude >= kLimit ? -kLimit : -magnitude);
+    else
+        *value = static_cast<int32_t>(magnitude >= kLimit ? kLimit - 1 : magnitude);
+    return true;
+}
+
+bool TextScanner::readWord(char* text, std::size_t capacity) {
+    skipSpace();
+    std::size_t length = 0;
+    int c = std::getc(stream);
+    if (c == EOF)
+        return false;
+    for (; c != EOF && !isSpace(c); c = std::getc(stream))
+        store(text, capacity, length, c);
+    if (c != EOF)
+        std::ungetc(c, stream);
+    if (capacity > 0)
+        text[length] = 0;
+    return true;
+}
+
+bool TextScanner::readUntil(char end, char* text, std::size_t capacity) {
+    std::size_t count = 0;
+    std::size_t length = 0;
+    int c = std::getc(stream);
+    for (; c != EOF && c != static_cast<unsigned char>(end); c = std::getc(stream), ++count)
+        store(text, capacity, length, c);
+    if (c != EOF)
+        std::ungetc(c, stream);
+    if (count == 0)
+        return false;
+    if (capacity > 0)
+        text[length] = 0;
+    return true;
+}
+
+bool TextScanner::expect(char c) {
+    const int next = std::getc(stream);
+    if (next == static_cast<unsigned char>(c))
+        return true;
+    if (next != EOF)
+        std::ungetc(next, stream);
+    return false;
+}

@@ -1,0 +1,35 @@
+// Formatted reading of a text stream with the conversions of the C library's scanf family, but
+// into bounded storage: every field is read whole, as scanf reads it, and stored cut to its
+// buffer, so nothing in a file can overrun a field.
+//
+// Each read answers whether the field matched; a field that does not match (or meets the end
+// of the stream) stops a record, as it stops scanf. Lookahead is one character, pushed back
+// with ungetc, exactly like scanf's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+class TextScanner {
+public:
+    explicit TextScanner(std::FILE* stream) : stream(stream) {}
+
+    // A blank in a format: skips any run of white space, line breaks included.
+    void skipSpace();
+    // "%d": white space, an optional sign, decimal digits. A number beyond the 32-bit range is
+    // stored as the nearest 32-bit limit.
+    bool readInt(int32_t* value);
+    // "%s": white space, then one word without blanks, stored cut to capacity - 1 characters.
+    bool readWord(char* text, std::size_t capacity);
+    // "%[^c]": one or more characters up to, not including, the next c (no white space is
+    // skipped first), stored cut to capacity - 1 characters.
+    bool readUntil(char end, char* text, std::size_t capacity);
+    // A plain character in a format: matches exactly that character.
+    bool expect(char c);
+    // True when nothing is left to read, once white space is skipped (scanf's "input failure").
+    bool atEnd();
+
+private:
+    std::FILE* stream;
+};

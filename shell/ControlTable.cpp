@@ -1,0 +1,57 @@
+#include "shell/ControlTable.h"
+
+#include "platform/gui/CControl.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+template <std::size_t N> void copyCut(char (&field)[N], const char* text) {
+    std::snprintf(field, N, "%s", text);
+}
+
+} // namespace
+
+void ControlSlot::setValue(float value) {
+    const float mapped = kind == kKindMenu ? value * kMenuScale : value;
+    normalizedValue.store(value, std::memory_order_relaxed);
+    mappedValue.store(mapped, std::memory_order_relaxed);
+    if (CControl* control = attached())
+        control->setValue(mapped);
+}
+
+float ControlSlot::normalizedFromMapped(float mapped) const {
+    return kind == kKindMenu ? mapped / kMenuScale : mapped;
+}
+
+void ControlSlot::setFromLayout(const char* newName, const char* newTypeName, int32_t newPage,
+                                int32_t newX, int32_t newY, const char* newDescription,
+                                int32_t newCc, float newMin, float newMax, bool randomFlag) {
+    copyCut(typeName, newTypeName);
+    copyCut(name, newName);
+    if (newDescription)
+        copyCut(description, newDescription);
+    kind = std::strcmp(typeName, "Menu") == 0 ? kKindMenu : kKindPlain;
+    page = newPage;
+    x = newX;
+    y = newY;
+    cc = newCc;
+    minValue = newMin;
+    maxValue = newMax;
+    noRandom = !randomFlag;
+}
+
+void ControlTable::attachControl(int32_t slot, CControl* control) {
+    if (slot >= 0 && slot < kNumControlSlots)
+        slots[slot].attachedControl.store(control, std::memory_order_relaxed);
+}
+
+void ControlTable::detachControls() {
+    for (ControlSlot& slot : slots)
+        slot.attachedControl.store(nullptr, std::memory_order_relaxed);
+}
+
+float ControlTable::normalizedFromMapped(int32_t slot, float mapped) const {
+    return slot >= 0 && slot < kNumParams ? slots[slot].normalizedFromMapped(mapped) : 0.0f;
+}

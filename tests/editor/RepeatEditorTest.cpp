@@ -1,0 +1,339 @@
+// RepeatEditor against small fixture skins on the headless backend: which widgets it builds and
+// where, what their handles span, menu entries, drawing and hit order, the automation a gesture
+// sends, and how open and close treat the control table.
+#include "editor/RepeatEditor.h"
+#include "editor/XYPadControl.h"
+#include "tests/editor/EditorFixtures.h"
+
+#include "platform/gui/CFrame.h"
+#include "platform/gui/CKnob.h"
+#include "platform/gui/COptionMenu.h"
+#include "platform/gui/CSlider.h"
+#include "platform/gui/headless/HeadlessWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fixtures::Automation;
+using fixtures::fileColour;
+
+// Every doIdleStuff runs an idle pass at once, without sleeping.
+class InstantClock : public IdleClock {
+public:
+    uint32_t milliseconds() override { return now += 1000; }
+    void sleep(uint32_t) override {}
+    uint32_t now = 0;
+};
+
+class EditorTest : public ::testing::Test {
+protected:
+    // Writes the skin and builds the effect with its editor; layout before calling open().
+    void build() {
+        base = skin.write(folder);
+        effect = std::make_unique<fixtures::EditorHostEffect>(base);
+        effect->editor().setIdleClock(clock);
+    }
+    void open() {
+        ASSERT_TRUE(effect->editor().open(nullptr));
+        frame = effect->editor().getFrame();
+        ASSERT_NE(frame, nullptr);
+        window = dynamic_cast<HeadlessWindow*>(frame->getWindow());
+        ASSERT_NE(window, nullptr);
+    }
+    // The widget of a slot, found among the frame's views by tag.
+    CControl* widget(int slot) const {
+        for (int i = 0; i < frame->getNbViews(); ++i)
+            if (auto* control = dynamic_cast<CControl*>(frame->getView(i));
+                control && control->getTag() == slot)
+                return control;
+        return nullptr;
+    }
+    std::vector<long> tagsInFrameOrder() const {
+        std::vector<long> tags;
+        for (int i = 0; i < frame->getNbViews(); ++i)
+            tags.push_back(static_cast<CControl*>(frame->getView(i))->getTag());
+        return tags;
+    }
+    CColor shown(int x, int y) {
+        effect->editor().idle();
+        return frame->getPicture().colorAt(x, y);
+    }
+
+    fixtures::TempFolder folder;
+    fixtures::SkinFolder skin;
+    std::string base;
+    InstantClock clock;
+    std::unique_ptr<fixtures::EditorHostEffect> effect;
+    CFrame* frame = nullptr;
+    HeadlessWindow* window = nullptr;
+};
+
+TEST_F(EditorTest, ReportsFourHundredByTwoSeventyFiveAndOpensAnEightHundredBySixHundredFrame) {
+    build();
+    ERect* rect = nullptr;
+    ASSERT_TRUE(effect->editor().getRect(&rect));
+    EXPECT_EQ(rect->left, 0);
+    EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->right, 400);
+    EXPECT_EQ(rect->bottom, 275);
+    open();
+    EXPECT_EQ(frame->getViewSize(), CRect(0, 0, 800, 600));
+    EXPECT_EQ(effect->editor().getKnobMode(), kLinearMode);
+    EXPECT_TRUE(effect->editor().isEditorOpen());
+}
+
+TEST_F(EditorTest, NoLaidOutSlotShowsTheBackgroundAloneAtItsOwnSize) {
+    build();
+    open();
+    EXPECT_EQ(frame->getNbViews(), 0);
+    EXPECT_EQ(shown(0, 0), fileColour(kBackgroundBitmap));
+    EXPECT_EQ(shown(399, 274), fileColour(kBackgroundBitmap));
+    EXPECT_EQ(shown(400, 0), kBlackCColor); // not stretched to the frame
+    EXPECT_EQ(shown(0, 275), kBlackCColor);
+}
+
+TEST_F(EditorTest, WidgetRectanglesAndHandleRangesComeFromTheBitmapSizes) {
+    build();
+    effect->layout(0, "Knob", 10, 20);
+    effect->layout(1, "XYPad", 300, 20);
+    effect->layout(2, "SliderV", 200, 100);
+    effect->layout(3, "SliderH", 100, 300);
+    effect->layout(4, "Menu", 50, 400);
+    open();
+    ASSERT_EQ(tagsInFrameOrder(), (std::vector<long>{0, 1, 2, 3, 4}));
+    EXPECT_NE(dynamic_cast<CKnob*>(widget(0)), nullptr);
+    EXPECT_NE(dynamic_cast<XYPadControl*>(widget(1)), nullptr);
+    EXPECT_NE(dynamic_cast<COptionMenu*>(widget(4)), nullptr);
+    EXPECT_EQ(widget(0)->getViewSize(), CRect(10, 20, 50, 70));   // knob.bmp 40 x 50
+    EXPECT_EQ(widget(1)->getViewSize(), CRect(300, 20, 364, 68)); // XYPad1.bmp 64 x 48
+    EXPECT_EQ(widget(2)->getViewSize(), CRect(200, 100, 220, 220));
+    EXPECT_EQ(widget(3)->getViewSize(), CRect(100, 300, 220, 316));
+    EXPECT_EQ(widget(4)->getViewSize(), CRect(50, 400, 140, 418)); // Menu1.bmp 90 x 18
+
+    // Slider2.bmp 120 high, Slider2Handle.bmp 20 high: 100 .. 220 - 20.
+    auto* vertical = dynamic_cast<CVerticalSlider*>(widget(2));
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_EQ(vertical->getMinPos(), 100);
+    EXPECT_EQ(vertical->getMaxPos(), 200);
+    // Slider1.bmp 120 wide, Slider1Handle.bmp 20 wide and 10 high: 100 .. 220 - 10 - 1.
+    auto* horizontal = dynamic_cast<CHorizontalSlider*>(widget(3));
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_EQ(horizontal->getMinPos(), 100);
+    EXPECT_EQ(horizontal->getMaxPos(), 209);
+
+    // The editor dropped its references on the control bitmaps: each widget holds its own.
+    EXPECT_EQ(widget(0)->getBackground()->getNbReference(), 1);
+    // The background is held by the editor and by the frame until close.
+    EXPECT_EQ(frame->getBackground()->getNbReference(), 2);
+}
+
+TEST_F(EditorTest, MissingSizeBitmapGivesAnEmptyRectangleAtTheLayoutPosition) {
+    skin.specs[kKnobBitmap].width = 0; // knob.bmp not written
+    build();
+    effect->layout(0, "Knob", 10, 20);
+    open();
+    ASSERT_NE(widget(0), nullptr);
+    EXPECT_EQ(widget(0)->getViewSize(), CRect(10, 20, 10, 20));
+}
+
+TEST_F(EditorTest, OnlyKnownTypesOnPageZeroInTheParameterSlotsGetWidgets) {
+    build();
+    effect->layout(0, "Knob", 10, 10);
+    effect->layout(1, "knob", 60, 10);          // letter case matters
+    effect->layout(2, "Slider", 110, 10);       // no such widget
+    effect->layout(3, "Knob", 160, 10, "x", 1); // another page
+    effect->layout(5, "None", 210, 10);
+    effect->layout(9, "Knob", 260, 10);
+    effect->layout(10, "Knob", 310, 10); // beyond the parameters
+    open();
+    EXPECT_EQ(tagsInFrameOrder(), (std::vector<long>{0, 9}));
+    for (int slot = 0; slot < kNumControlSlots; ++slot)
+        EXPECT_EQ(effect->controls.slots[slot].attached(), widget(slot)) << slot;
+}
+
+TEST_F(EditorTest, MenuEntriesAreTheCommaSeparatedPiecesEmptyOnesIncluded) {
+    const std::string longPiece(60, 'w');
+    const struct {
+        std::string description;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"Divisions,Fine,Pitched,Off", {"Divisions", "Fine", "Pitched", "Off"}},
+        {"Off,,High-pass", {"Off", "", "High-pass"}},
+        {"Low,", {"Low", ""}},
+        {"", {""}},
+        {",", {"", ""}},
+        {"a," + longPiece + ",b", {"a", std::string(kMaxMenuEntryLength, 'w'), "b"}},
+        {"one word", {"one word"}},
+    };
+    build();
+    for (const auto& c : cases) {
+        effect->layout(7, "Menu", 50, 50, c.description.c_str());
+        open();
+        auto* menu = dynamic_cast<COptionMenu*>(widget(7));
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> entries;
+        for (int i = 0; i < menu->getNbEntries(); ++i)
+            entries.push_back(menu->getEntry(i));
+        EXPECT_EQ(entries, c.entries) << c.description;
+        effect->editor().close();
+    }
+}
+
+// The menu shows its current entry in black, centred, over its background bitmap.
+TEST_F(EditorTest, MenuDrawsItsEntryInBlackCentredOnItsBitmap) {
+    const CColor white{255, 255, 255, 255};
+    skin.specs[kMenuBitmap] = {90, 18, white};
+    build();
+    effect->layout(7, "Menu", 50, 50, "HHHH,Off");
+    open();
+    effect->editor().idle();
+    const Surface& picture = frame->getPicture();
+    int dark = 0, left = 1000, right = -1;
+    for (int y = 50; y < 68; ++y)
+        for (int x = 50; x < 140; ++x)
+            if (const CColor c = picture.colorAt(x, y); c.red < 40 && c.green < 40 && c.blue < 40) {
+                ++dark;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GT(dark, 10) << "no black text on the menu";
+    EXPECT_NEAR((left + right) / 2.0, 95.0, 3.0) << "text not centred";
+    EXPECT_EQ(picture.colorAt(51, 51), white); // the bitmap around the text
+}
+
+TEST_F(EditorTest, ChoosingAMenuEntrySendsItsIndexInParameterUnits) {
+    build();
+    effect->layout(7, "Menu", 50, 50, "Off,Low-pass,High-pass,Band");
+    open();
+    window->press(kLButton, CPoint(60, 55));
+    window->state(kLButton, CPoint(60, 55));
+    window->choose(2);
+    effect->editor().idle();
+    EXPECT_EQ(window->lastPopupEntries().size(), 4u);
+    EXPECT_EQ(widget(7)->getValue(), 2.0f);
+    EXPECT_EQ(effect->automation, (std::vector<Automation>{{7, 2.0f / 128.0f}}));
+    EXPECT_EQ(effect->controls.slots[7].mapped(), 2.0f);
+}
+
+// Two overlapping widgets: the higher slot is drawn on top and takes the press, whichever
+// widget types they are.
+TEST_F(EditorTest, OverlappingWidgetsAreDrawnAndHitInSlotOrder) {
+    const CPoint overlap(140, 108);
+    for (bool knobOnTop : {true, false}) {
+        build();
+        effect->layout(2, knobOnTop ? "Menu" : "Knob", knobOnTop ? 100 : 120, knobOnTop ? 100 : 105,
+                       "");
+        effect->layout(3, knobOnTop ? "Knob" : "Menu", knobOnTop ? 120 : 100, knobOnTop ? 105 : 100,
+                       "");
+        open();
+        const CColor top = fileColour(knobOnTop ? kKnobBitmap : kMenuBitmap);
+        EXPECT_EQ(shown(overlap.h, overlap.v), top) << "knob on top: " << knobOnTop;
+
+        window->press(kLButton, overlap);
+        window->state(kLButton, overlap);
+        if (knobOnTop)
+            window->state(kLButton, CPoint(overlap.h + 40, overlap.v - 40)); // turn it up
+        else
+            window->choose(0);
+        effect->editor().idle();
+        ASSERT_FALSE(effect->automation.empty()) << "knob on top: " << knobOnTop;
+        for (const Automation& a : effect->automation)
+            EXPECT_EQ(a.index, 3) << "knob on top: " << knobOnTop;
+        effect->editor().close();
+        effect.reset();
+    }
+}
+
+TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros) {
+    build();
+    effect->layout(1, "XYPad", 300, 20); // 64 x 48
+    effect->layout(3, "Knob", 10, 10);
+    open();
+    window->press(kLButton, CPoint(300, 20));
+    window->state(kLButton, CPoint(300, 20));
+    window->state(kLButton, CPoint(316, 32));
+    window->state(kLButton | kRButton, CPoint(332, 44));
+    window->state(kLButton, CPoint(400, 100));
+    effect->editor().idle();
+    const std::vector<Automation> expected = {
+        {3, 0.25f}, {4, 0.25f}, {5, 1.0f}, {6, 0.0f}, // (316, 32)
+        {3, 0.5f},  {4, 0.5f},  {5, 1.0f}, {6, 1.0f}, // (332, 44), right button too
+        {3, 1.0f},  {4, 1.0f},  {5, 1.0f}, {6, 0.0f}, // beyond the bottom-right corner
+        {3, 0.0f},  {4, 0.0f},  {5, 0.0f}, {6, 0.0f}, // released
+    };
+    EXPECT_EQ(effect->automation, expected);
+    // The knob attached to the position slot followed the pad, back to 0 at the end.
+    EXPECT_EQ(widget(3)->getValue(), 0.0f);
+    EXPECT_GE(effect->idleCalls, 3); // the host breathed on every pass
+}
+
+// Decisions for a layout that breaks the pad's slot convention.
+TEST_F(EditorTest, OnlyAPadInSlotOneDrivesTheRepeat) {
+    build();
+    effect->layout(1, "Knob", 10, 10);    // not a pad: read through its value
+    effect->layout(2, "XYPad", 100, 100); // a pad elsewhere: likewise
+    open();
+    window->press(kLButton, CPoint(20, 20));
+    window->state(kLButton, CPoint(20, 20));
+    window->state(kLButton, CPoint(60, 0));
+    effect->editor().idle();
+    window->press(kLButton, CPoint(110, 110));
+    window->state(kLButton, CPoint(110, 110));
+    window->state(kLButton, CPoint(120, 120));
+    effect->editor().idle();
+    ASSERT_FALSE(effect->automation.empty());
+    for (const Automation& a : effect->automation)
+        EXPECT_TRUE(a.index == 1 || a.index == 2) << a.index;
+    EXPECT_EQ(effect->automation.front().index, 1);
+    EXPECT_EQ(effect->automation.back().index, 2);
+}
+
+TEST_F(EditorTest, CloseDetachesEverySlotAndTheNextOpenStartsFromTheSlotValues) {
+    build();
+    effect->layout(0, "Knob", 10, 10);
+    effect->layout(9, "SliderV", 100, 10);
+    open();
+    effect->setParameter(0, 0.25f);
+    EXPECT_EQ(widget(0)->getValue(), 0.25f);
+    effect->editor().close();
+    EXPECT_FALSE(effect->editor().isEditorOpen());
+    EXPECT_EQ(effect->editor().getFrame(), nullptr);
+    for (const ControlSlot& slot : effect->controls.slots)
+        EXPECT_EQ(slot.attached(), nullptr);
+    effect->setParameter(0, 0.75f); // reaches no widget
+    effect->setParameter(9, 0.5f);
+    open();
+    EXPECT_EQ(widget(0)->getValue(), 0.75f);
+    EXPECT_EQ(widget(9)->getValue(), 0.5f);
+}
+
+TEST_F(EditorTest, OpeningTwiceWithoutCloseKeepsOneFrame) {
+    build();
+    effect->layout(0, "Knob", 10, 10);
+    open();
+    CBitmap* firstBackground = frame->getBackground();
+    firstBackground->remember();
+    open();
+    EXPECT_EQ(firstBackground->getNbReference(), 1) << "the first frame was not released";
+    firstBackground->forget();
+    EXPECT_EQ(effect->controls.slots[0].attached(), widget(0));
+}
+
+TEST_F(EditorTest, DestroyedWhileOpenReleasesEverything) {
+    build();
+    effect->layout(1, "XYPad", 300, 20);
+    effect->layout(7, "Menu", 50, 50, "a,b");
+    open();
+    CBitmap* background = frame->getBackground();
+    background->remember();
+    effect.reset(); // the effect base deletes the editor with its frame still open
+    EXPECT_EQ(background->getNbReference(), 1);
+    background->forget();
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+#include "engine/SvfFilter.h"
+
+#include "tests/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct CoefficientCase {
+    const char* what;
+    int32_t sampleRate;
+    float cutoff;
+    float resonance;
+    double f;
+    double q;
+};
+
+TEST(SvfFilterCoefficients, FollowCutoffResonanceAndSampleRate) {
+    // f = 2 sin(pi fc / 2 rate); the q figures are 2 (1 - (0.1 + 0.85 d)^(1/4)) unless capped.
+    const double f60 = 0.0042742725;    // 60 Hz at 44100
+    const double f440 = 0.031343405;    // 440 Hz
+    const double f12000 = 0.82906235;   // 12000 Hz
+    const double fQuarter = 1.41421356; // r held at 0.25
+    const CoefficientCase cases[] = {
+        {"middle", 44100, 0.5f, 0.5f, 0.18447993, 0.29756781},
+        {"no resonance", 44100, 0.5f, 0.0f, 0.18447993, 0.87531735},
+        {"full resonance", 44100, 0.5f, 1.0f, 0.18447993, 0.025482910},
+        {"0.16 is 440 Hz", 44100, 0.16f, 0.5f, f440, 0.29756781},
+        {"0 is held at 60 Hz", 44100, 0.0f, 0.0f, f60, 0.87531735},
+        {"just below 0.00303 is 60 Hz", 44100, 0.003f, 0.0f, f60, 0.87531735},
+        {"just above 0.00303 is above 60 Hz", 44100, 0.0031f, 0.0f, 0.0042894570, 0.87531735},
+        {"1 is held at 12000 Hz", 44100, 1.0f, 0.0f, f12000, 0.87531735},
+        {"above 0.9454 is 12000 Hz", 44100, 0.9455f, 0.0f, f12000, 0.87531735},
+        {"below 0.9454 is under 12000 Hz", 44100, 0.945f, 0.0f, 0.82809517, 0.87531735},
+        {"22050 Hz caps r and q", 22050, 1.0f, 0.0f, fQuarter, 0.70710678},
+        {"22050 Hz, resonance decides", 22050, 1.0f, 1.0f, fQuarter, 0.025482910},
+        {"8000 Hz caps r", 8000, 1.0f, 0.0f, fQuarter, 0.70710678},
+        // Controls outside 0..1 are held to it instead of producing NaN or negative damping.
+        {"negative cutoff", 44100, -0.5f, 0.0f, f60, 0.87531735},
+        {"NaN cutoff", 44100, kNaN, 0.0f, f60, 0.87531735},
+        {"cutoff above 1", 44100, 3.0f, 0.0f, f12000, 0.87531735},
+        {"resonance above 1", 44100, 0.5f, 2.0f, 0.18447993, 0.025482910},
+        {"negative resonance", 44100, 0.5f, -1.0f, 0.18447993, 0.87531735},
+        {"NaN resonance", 44100, 0.5f, kNaN, 0.18447993, 0.87531735},
+        {"no sample rate", 0, 0.5f, 0.0f, fQuarter, 0.70710678},
+        {"negative sample rate", -44100, 0.5f, 0.0f, fQuarter, 0.70710678},
+    };
+    for (const CoefficientCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedHostValues hostValues(c.sampleRate, 120.0f);
+        SvfFilter filter;
+        filter.setParams(c.cutoff, c.resonance);
+        EXPECT_NEAR(filter.f(), c.f, 2e-7);
+        EXPECT_NEAR(filter.q(), c.q, 2e-7);
+    }
+}
+
+TEST(SvfFilterCoefficients, ConstructionUsesTheMiddleOfBothControls) {
+    ScopedHostValues hostValues(44100, 120.0f);
+    SvfFilter filter;
+    EXPECT_NEAR(filter.f(), 0.18448, 1e-5);
+    EXPECT_NEAR(filter.q(), 0.29757, 1e-5);
+    EXPECT_EQ(filter.low(), 0.0f);
+    EXPECT_EQ(filter.band(), 0.0f);
+}
+
+TEST(SvfFilterCoefficients, SampleRateChangeIsPickedUpWithUnchangedControls) {
+    ScopedHostValues hostValues(44100, 120.0f);
+    SvfFilter filter;
+    filter.setParams(1.0f, 0.0f);
+    EXPECT_NEAR(filter.f(), 0.82906235, 2e-7);
+    gSampleRate.store(22050);
+    filter.setParams(1.0f, 0.0f);
+    EXPECT_NEAR(filter.f(), 1.41421356, 2e-7);
+    EXPECT_NEAR(filter.q(), 0.70710678, 2e-7);
+}
+
+// Two samples of 4.0 traced by hand at full resonance. The first sample's band update sees the
+// clamped zero state; the second's sees the stored band (over 1) unclamped in the notch and low
+// updates and clamped to 1 in the band update.
+TEST(SvfFilterProcessing, BandStateExceedsOneButEntersTheBandUpdateClamped) {
+    ScopedHostValues hostValues(44100, 120.0f);
+    SvfFilter lowPass;
+    lowPass.setParams(0.5f, 1.0f);
+    SvfFilter highPass;
+    highPass.copyParams(lowPass);
+    const double f = lowPass.f();
+    const double q = lowPass.q();
+
+    // Sample 1 from low = band = 0.
+    const double band1 = f * 4.0;
+    const double low2 = f * band1;
+    const double band2 = band1 + f * (4.0 - q * band1 - low2);
+    const float storedLow = static_cast<float>(low2);
+    const float storedBand = static_cast<float>(band2);
+    ASSERT_GT(storedBand, 1.0f);
+    // Sample 2: the first pass's outputs.
+    const double low1 = storedLow + f * storedBand;
+    const double high1 = 4.0 - q * storedBand - low1;
+    const double bandAfter = 1.0 + f * high1;
+    const double lowAfter = low1 + f * bandAfter;
+    const double highAfter = 4.0 - q * bandAfter - lowAfter;
+    const double bandStored = (bandAfter > 1.0 ? 1.0 : bandAfter) + f * highAfter;
+
+    float lowOut[2] = {4.0f, 4.0f};
+    float highOut[2] = {4.0f, 4.0f};
+    lowPass.processLowPass(lowOut, 2);
+    highPass.processHighPass(highOut, 2);
+    EXPECT_EQ(lowOut[0], 0.0f);
+    EXPECT_EQ(highOut[0], 4.0f);
+    EXPECT_EQ(lowOut[1], static_cast<float>(low1));
+    EXPECT_EQ(highOut[1], static_cast<float>(high1));
+    EXPECT_EQ(lowPass.low(), static_cast<float>(lowAfter));
+    EXPECT_EQ(lowPass.band(), static_cast<float>(bandStored));
+    EXPECT_GT(std::fabs(lowPass.band()), 1.0f);
+}
+
+TEST(SvfFilterProcessing, FullScaleInputAtFullResonanceStaysBounded) {
+    ScopedHostValues hostValues(44100, 120.0f);
+    SvfFilter filter;
+    filter.setParams(0.3f, 1.0f);
+    std::vector<float> square(44100);
+    for (std::size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 200) % 2 ? 1.0f : -1.0f;
+    filter.processLowPass(square.data(), static_cast<int32_t>(square.size()));
+    float peak = 0.0f;
+    for (float sample : square) {
+        ASSERT_TRUE(std::isfinite(sample));
+        peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_GT(peak, 1.0f) << "the resonance rings above the input";
+    EXPECT_LT(peak, 100.0f);
+}
+
+TEST(SvfFilterProcessing, ClearThenSilenceGivesSilence) {
+    ScopedHostValues hostValues(44100, 120.0f);
+    SvfFilter filter;
+    filter.setParams(0.5f, 0.9f);
+    std::vector<float> block(256, 0.7f);
+    filter.processLowPass(block.data(), 256);
+    ASSERT_NE(filter.low(), 0.0f);
+    const float f = filter.f();
+    filter.clear();
+    EXPECT_EQ(filter.f(), f) << "clear keeps the coefficients";
+    std::vector<float> silence(256, 0.0f);
+    filter.processHighPass(silence.data(), 256);
+    for (float sample : silence)
+        ASSERT_EQ(sample, 0.0f);
+}
+
+// A 100 Hz sine and a 10 kHz sine through both taps at about 1 kHz: the low-pass keeps the low
+// one and drops the high one, the high-pass the reverse. Levels are RMS over the last half.
+TEST(SvfFilterProcessing, LowAndHighPassTapsSeparateFrequencies) {
+    ScopedHostValues hostValues(44100, 120.0f);
+    auto level = [](bool highPass, double hz) {
+        SvfFilter filter;
+        filter.setParams(0.36f, 0.0f); // 440 * 2^(20 / 12), about 1397 Hz
+        std::vector<float> sine(8820);
+        for (std::size_t i = 0; i < sine.size(); ++i)
+            sine[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * i / 44100.0));
+        if (highPass)
+            filter.processHighPass(sine.data(), static_cast<int32_t>(sine.size()));
+        else
+            filter.processLowPass(sine.data(), static_cast<int32_t>(sine.size()));
+        double sum = 0.0;
+        for (std::size_t i = sine.size() / 2; i < sine.size(); ++i)
+            sum += sine[i] * sine[i];
+        return std::sqrt(sum / (sine.size() / 2)) * std::sqrt(2.0);
+    };
+    EXPECT_NEAR(level(false, 100.0), 1.0, 0.05);
+    EXPECT_LT(level(false, 10000.0), 0.05);
+    EXPECT_LT(level(true, 100.0), 0.02);
+    EXPECT_NEAR(level(true, 10000.0), 1.0, 0.2);
+}
+
+TEST(SvfFilterProcessing, PairGivesExactlyWhatEachFilterGivesAlone) {
+    ScopedHostValues hostValues(44100, 120.0f);
+    for (bool highPass : {false, true}) {
+        SCOPED_TRACE(highPass ? "high-pass" : "low-pass");
+        SvfFilter aloneLeft, aloneRight, pairLeft, pairRight;
+        for (SvfFilter* filter : {&aloneLeft, &aloneRight, &pairLeft, &pairRight})
+            filter->setParams(0.7f, 0.8f);
+        Noise noise(7);
+        std::vector<float> left(1000), right(1000);
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            left[i] = noise.next();
+            right[i] = noise.next();
+        }
+        std::vector<float> aloneL = left, aloneR = right;
+        if (highPass) {
+            aloneLeft.processHighPass(aloneL.data(), 1000);
+            aloneRight.processHighPass(aloneR.data(), 1000);
+            SvfFilter::processHighPassPair(pairLeft, pairRight, left.data(), right.data(), 1000);
+        } else {
+            aloneLeft.processLowPass(aloneL.data(), 1000);
+            aloneRight.processLowPass(aloneR.data(), 1000);
+            SvfFilter::processLowPassPair(pairLeft, pairRight, left.data(), right.data(), 1000);
+        }
+        EXPECT_EQ(left, aloneL);
+        EXPECT_EQ(right, aloneR);
+        EXPECT_EQ(pairLeft.band(), aloneLeft.band());
+        EXPECT_EQ(pairRight.low(), aloneRight.low());
+    }
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+// setChunk with arbitrary content, then every parameter and program query and one block of
+// audio through the loaded state. The first input byte chooses a program or bank chunk and
+// whether the size is the right one; the rest is the chunk's content, repeated to its size.
+#include "shell/RepeatEffect.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+intptr_t VSTCALLBACK fuzzHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
+    return opcode == audioMasterVersion || opcode == audioMasterGetBlockSize ? 256 : 0;
+}
+
+RepeatEffect& effect() {
+    static RepeatEffect* instance = [] {
+        // No configuration folder, so no settings store: the fallback directory, no writes.
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("HOME");
+        auto* created = new RepeatEffect(fuzzHost);
+        created->setBlockSize(256);
+        return created;
+    }();
+    return *instance;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size < 2)
+        return 0;
+    RepeatEffect& e = effect();
+    const bool program = data[0] & 1;
+    const bool exact = data[0] & 2;
+    const int32_t wanted = program ? kProgramChunkSize : kBankChunkSize;
+    const int32_t chunkSize = exact ? wanted : static_cast<int32_t>(size - 1);
+    std::vector<uint8_t> chunk(static_cast<std::size_t>(chunkSize));
+    for (std::size_t i = 0; i < chunk.size(); ++i)
+        chunk[i] = data[1 + i % (size - 1)];
+    const int32_t answer = e.setChunk(chunk.data(), chunkSize, program);
+    if (answer != (chunkSize == wanted ? 1 : 0))
+        __builtin_trap();
+
+    // Buffers of exactly the sizes the interface promises, so an overrun is caught.
+    for (int32_t i = -1; i <= kNumParams; ++i) {
+        e.getParameter(i);
+        char display[kVstMaxParamStrLen];
+        e.getParameterDisplay(i, display);
+        char label[kVstMaxParamStrLen];
+        e.getParameterLabel(i, label);
+        char name[kSlotNameSize];
+        e.getParameterName(i, name);
+    }
+    char programName[kVstMaxProgNameLen];
+    e.getProgramName(programName);
+    for (int32_t p = -1; p <= kNumPrograms; ++p)
+        e.getProgramNameIndexed(0, p, programName);
+    void* live = nullptr;
+    e.getChunk(&live, program);
+
+    // The loaded values drive the engine: any float, NaN and infinity included.
+    std::vector<float> left(256, 0.25f), right(256, -0.25f);
+    float* buffers[2] = {left.data(), right.data()};
+    e.processReplacing(buffers, buffers, 256);
+    return 0;
+}

@@ -1,0 +1,209 @@
+// The X11 backend in a real X server (Xvfb when there is no display): a parent window plays the
+// host's, the frame opens inside it, and the test reads the window's pixels back from the server
+// and drives the pointer through the XTest extension.
+// GoogleTest first: Xlib's macros (None, Bool, True) would break its templates.
+#include <gtest/gtest.h>
+
+#include "platform/gui/x11/X11Window.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr CColor kRed{255, 0, 0, 255};
+
+struct X11Fixture : ::testing::Test {
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X display";
+        int ignored = 0;
+        ASSERT_TRUE(XTestQueryExtension(display, &ignored, &ignored, &ignored, &ignored));
+        parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 400, 300, 0, 0, 0);
+        XMapWindow(display, parent);
+        XSync(display, False);
+        auto window = X11Window::open(reinterpret_cast<void*>(parent), CRect(0, 0, 300, 200));
+        ASSERT_NE(window, nullptr);
+        x11 = window.get();
+        frame = std::make_unique<CFrame>(CRect(0, 0, 300, 200), std::move(window), &editor);
+        editor.setFrame(frame.get());
+    }
+    void TearDown() override {
+        editor.setFrame(nullptr);
+        frame.reset();
+        if (display) {
+            XDestroyWindow(display, parent);
+            XCloseDisplay(display);
+        }
+    }
+    uint32_t windowPixel(int x, int y) {
+        XImage* image = XGetImage(display, x11->windowId(), x, y, 1, 1, AllPlanes, ZPixmap);
+        const uint32_t pixel = image ? uint32_t(XGetPixel(image, 0, 0)) & 0xffffff : 0xdeadbeef;
+        if (image)
+            XDestroyImage(image);
+        return pixel;
+    }
+    void movePointer(int x, int y) {
+        XTestFakeMotionEvent(display, DefaultScreen(display), x, y, 0);
+        XSync(display, False);
+    }
+    void button(unsigned int which, bool down) {
+        XTestFakeButtonEvent(display, which, down ? True : False, 0);
+        XSync(display, False);
+    }
+
+    Display* display = nullptr;
+    Window parent = 0;
+    X11Window* x11 = nullptr;
+    TestEditor editor;
+    std::unique_ptr<CFrame> frame;
+};
+
+TEST_F(X11Fixture, ShowsTheComposedPictureInTheChildWindow) {
+    CBitmap* background = coordinateBitmap(200, 100);
+    frame->setBackground(background);
+    background->forget();
+    frame->addView(new ColorView(CRect(250, 150, 290, 190), kRed));
+    frame->idle();
+    struct Case {
+        int x, y;
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {0, 0, 0x0000c8},     {17, 42, 0x112ac8},   {199, 99, 0xc763c8}, // the background
+        {200, 50, 0x000000},                                             // beyond it: black
+        {250, 150, 0xff0000}, {289, 189, 0xff0000}, {290, 190, 0x000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(windowPixel(c.x, c.y), c.rgb) << c.x << "," << c.y;
+}
+
+TEST_F(X11Fixture, RepaintsWhatTheServerLost) {
+    frame->addView(new ColorView(CRect(10, 10, 60, 60), kRed));
+    frame->idle();
+    ASSERT_EQ(windowPixel(30, 30), 0xff0000u);
+    // Cleared to the window's black background, as when another window covered it.
+    XClearArea(display, x11->windowId(), 0, 0, 0, 0, True);
+    XSync(display, False);
+    ASSERT_EQ(windowPixel(30, 30), 0x000000u);
+    // The Expose reaches the frame's own connection in its own time; idle pumps it and shows
+    // the picture again.
+    for (int attempt = 0; attempt < 200 && windowPixel(30, 30) != 0xff0000u; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
+    EXPECT_EQ(windowPixel(30, 30), 0xff0000u);
+}
+
+// Records what the context reports during a press, then releases the button itself.
+class ProbeView : public CView {
+public:
+    ProbeView(const CRect& size, X11Fixture& test) : CView(size), test(test) {}
+    void mouse(CDrawContext* context, CPoint& where) override {
+        pressedAt = where;
+        held = context->getMouseButtons();
+        context->getMouseLocation(location);
+        test.movePointer(350, 250); // outside the frame's window, inside the parent
+        CPoint outside;
+        context->getMouseLocation(outside);
+        outsideLocation = outside;
+        test.button(heldButton, false);
+        afterRelease = context->getMouseButtons();
+    }
+    X11Fixture& test;
+    unsigned int heldButton = Button1;
+    CPoint pressedAt, location, outsideLocation;
+    long held = -1, afterRelease = -1;
+};
+
+TEST_F(X11Fixture, PressesArriveThroughIdleAndThePointerComesFromTheServer) {
+    struct Case {
+        unsigned int button;
+        long bits;
+    };
+    for (const Case c : {Case{Button1, kLButton}, Case{Button3, kRButton}}) {
+        auto* probe = new ProbeView(CRect(0, 0, 300, 200), *this);
+        probe->heldButton = c.button;
+        frame->addView(probe);
+        frame->idle();
+        movePointer(40, 30);
+        button(c.button, true);
+        frame->idle(); // the press is pumped here
+        EXPECT_EQ(probe->pressedAt, CPoint(40, 30));
+        EXPECT_EQ(probe->held, c.bits);
+        EXPECT_EQ(probe->location, CPoint(40, 30));
+        EXPECT_EQ(probe->outsideLocation, CPoint(350, 250));
+        EXPECT_EQ(probe->afterRelease, 0);
+        probe->setMouseEnabled(false);
+    }
+}
+
+TEST_F(X11Fixture, PopupMenuAnswersTheEntryClicked) {
+    const std::vector<std::string> entries{"Off", "Low-pass", "High-pass"};
+    const FontSpec font = fontSpec(kNormalFont);
+    const int rowHeight = font.height + 8;
+    std::atomic<bool> clicked{false};
+    // A second client waits for the popup to appear, then clicks its third row.
+    std::thread user([&] {
+        Display* other = XOpenDisplay(nullptr);
+        for (int attempt = 0; attempt < 500 && !clicked; ++attempt) {
+            Window root = 0, parentOfRoot = 0, *children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(other, DefaultRootWindow(other), &root, &parentOfRoot, &children, &count);
+            for (unsigned int i = 0; i < count && !clicked; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(other, children[i], &a) && a.override_redirect &&
+                    a.map_state == IsViewable) {
+                    XTestFakeMotionEvent(other, DefaultScreen(other), a.x + 10,
+                                         a.y + 2 * rowHeight + 3, 0);
+                    XTestFakeButtonEvent(other, Button1, True, 0);
+                    XTestFakeButtonEvent(other, Button1, False, 0);
+                    XSync(other, False);
+                    clicked = true;
+                }
+            }
+            if (children)
+                XFree(children);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XCloseDisplay(other);
+    });
+    const int chosen = x11->popupMenu(PopupRequest{entries, 0, CRect(20, 20, 120, 40), font});
+    user.join();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(chosen, 2);
+}
+
+TEST(X11Backend, RefusesAParentThatIsNotAWindow) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XCloseDisplay(display);
+    EXPECT_EQ(X11Window::open(reinterpret_cast<void*>(uintptr_t(0x7ffffff0)), CRect(0, 0, 10, 10)),
+              nullptr);
+    EXPECT_EQ(X11Window::open(nullptr, CRect(0, 0, 10, 10)), nullptr);
+}
+
+TEST(BackendChoice, HeadlessWhenAskedOrWithoutParent) {
+    setenv("KESTRA_GUI", "headless", 1);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window parent =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSync(display, False);
+    auto asked = createFrameWindow(reinterpret_cast<void*>(parent), CRect(0, 0, 10, 10));
+    EXPECT_NE(dynamic_cast<HeadlessWindow*>(asked.get()), nullptr);
+    unsetenv("KESTRA_GUI");
+    auto real = createFrameWindow(reinterpret_cast<void*>(parent), CRect(0, 0, 10, 10));
+    EXPECT_NE(dynamic_cast<X11Window*>(real.get()), nullptr);
+    auto none = createFrameWindow(nullptr, CRect(0, 0, 10, 10));
+    EXPECT_NE(dynamic_cast<HeadlessWindow*>(none.get()), nullptr);
+    real.reset();
+    XDestroyWindow(display, parent);
+    XCloseDisplay(display);
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+// Helpers for tests that run the real kestra-render program: a scratch folder, running the
+// program and capturing what it prints, and float WAV files.
+#pragma once
+
+#include <sndfile.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with everything in it. The
+// program runs in its "work" folder; "vst" holds a private copy of the plug-in beside the
+// layout fixture, and "config" is the settings store the plug-in sees, holding Kestra's key so
+// that the plug-in reads its layout from beside its module. So the plug-in's behaviour does not
+// depend on what the machine has installed.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (fs::temp_directory_path() / "kestra-render-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        fs::create_directories(root / "work");
+        fs::create_directories(root / "vst");
+        fs::create_directories(configFolder() / "registry" / "HKEY_LOCAL_MACHINE" / "Software" /
+                               "Quenfield" / "Kestra");
+        fs::copy_file(KESTRA_PLUGIN_PATH, plugin());
+        fs::copy(fs::path(KESTRA_RENDER_FIXTURES) / "KestraSkins", root / "vst" / "KestraSkins",
+                 fs::copy_options::recursive);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    fs::path operator/(const std::string& name) const { return path() / name; }
+    fs::path path() const { return root / "work"; }
+    fs::path plugin() const { return root / "vst" / "Kestra.so"; }
+    fs::path configFolder() const { return root / "config"; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(path()))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    fs::path root;
+};
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::vector<uint8_t> fileBytes(const fs::path& path) {
+    const std::string text = fileText(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+inline void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs kestra-render in the scratch folder's work folder with the private plug-in (unless the
+// arguments name one) and the scratch settings store; its standard output and error are
+// captured outside the work folder.
+inline ProgramRun runRender(const std::vector<std::string>& arguments,
+                            const ScratchFolder& scratch) {
+    static int runNumber = 0;
+    const fs::path capture = scratch.configFolder() / ("capture-" + std::to_string(++runNumber));
+    const std::string outPath = capture.string() + ".out";
+    const std::string errPath = capture.string() + ".err";
+    std::vector<std::string> copies = arguments;
+    if (std::find(copies.begin(), copies.end(), "--plugin") == copies.end())
+        copies.insert(copies.begin(), {"--plugin", scratch.plugin().string()});
+    const std::string config = scratch.configFolder().string();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(scratch.path().c_str()) != 0 || !freopen(outPath.c_str(), "w", stdout) ||
+            !freopen(errPath.c_str(), "w", stderr) ||
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        std::string program = KESTRA_RENDER_PATH;
+        argv.push_back(program.data());
+        for (auto& argument : copies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = fileText(outPath);
+    run.err = fileText(errPath);
+    return run;
+}
+
+// Runs kestra-render like runRender, but with standard error on a terminal; answers what the
+// program wrote there.
+inline std::string runRenderOnTerminal(const std::vector<std::string>& arguments,
+                                       const ScratchFolder& scratch) {
+    int terminal = -1;
+    int side = -1;
+    if (openpty(&terminal, &side, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty failed";
+        return {};
+    }
+    std::vector<std::string> copies = {"--plugin", scratch.plugin().string()};
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    const std::string config = scratch.configFolder().string();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(scratch.path().c_str()) != 0 || dup2(side, STDERR_FILENO) < 0 ||
+            !freopen("/dev/null", "w", stdout) || setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
+            _exit(127);
+        std::vector<char*> argv;
+        std::string program = KESTRA_RENDER_PATH;
+        argv.push_back(program.data());
+        for (auto& argument : copies)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(side);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    return text;
+}
+
+struct Wave {
+    int sampleRate = 44100;
+    int channels = 2;
+    int format = 0;
+    std::vector<std::vector<float>> samples; // per channel
+};
+
+inline void writeWave(const fs::path& path, const Wave& wave) {
+    SF_INFO info{};
+    info.samplerate = wave.sampleRate;
+    info.channels = wave.channels;
+    info.format = wave.format ? wave.format : SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    const std::size_t frames = wave.samples[0].size();
+    std::vector<float> interleaved(frames * static_cast<std::size_t>(wave.channels));
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < wave.channels; ++c)
+            interleaved[i * static_cast<std::size_t>(wave.channels) + static_cast<std::size_t>(c)] =
+                wave.samples[static_cast<std::size_t>(c)][i];
+    sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames));
+    sf_close(file);
+}
+
+inline Wave readWave(const fs::path& path) {
+    Wave wave;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
+        return wave;
+    }
+    wave.sampleRate = info.samplerate;
+    wave.channels = info.channels;
+    wave.format = info.format;
+    std::vector<float> interleaved(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(file, interleaved.data(), info.frames);
+    sf_close(file);
+    wave.samples.assign(static_cast<std::size_t>(info.channels),
+                        std::vector<float>(static_cast<std::size_t>(info.frames)));
+    for (std::size_t i = 0; i < static_cast<std::size_t>(info.frames); ++i)
+        for (std::size_t c = 0; c < static_cast<std::size_t>(info.channels); ++c)
+            wave.samples[c][i] = interleaved[i * static_cast<std::size_t>(info.channels) + c];
+    return wave;
+}
+
+// Deterministic noise in -0.5..0.5: no two stretches alike, so a slice taken one sample off
+// shows at once.
+inline std::vector<float> noise(std::size_t frames, uint32_t seed) {
+    std::vector<float> samples(frames);
+    for (auto& sample : samples) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) - 0.5f;
+    }
+    return samples;
+}

@@ -1,0 +1,95 @@
+// Value mapping of the control slots and the table's control bookkeeping.
+#include "shell/ControlTable.h"
+
+#include "platform/gui/CControl.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void makeMenu(ControlSlot& slot) {
+    slot.setFromLayout("Mode", "Menu", 0, 1, 2, "a,b,c", 0, 0.0f, 2.0f, true);
+}
+
+TEST(ControlSlotTest, MenuSlotsMapByEntryAndPlainSlotsByIdentity) {
+    const struct {
+        bool menu;
+        float value;
+        float mapped;
+    } cases[] = {
+        {true, 0.015625f, 2.0f}, {true, 0.0f, 0.0f},  {true, 1.0f, 128.0f},
+        {false, 0.7f, 0.7f},     {false, 0.0f, 0.0f}, {false, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        ControlSlot slot;
+        if (c.menu)
+            makeMenu(slot);
+        slot.setValue(c.value);
+        EXPECT_EQ(slot.normalized(), c.value);
+        EXPECT_EQ(slot.mapped(), c.mapped) << "value " << c.value << " menu " << c.menu;
+        EXPECT_EQ(slot.normalizedFromMapped(c.mapped), c.value);
+    }
+}
+
+TEST(ControlSlotTest, SetFromLayoutLeavesValuesAndANullDescriptionAlone) {
+    ControlSlot slot;
+    slot.setValue(0.5f);
+    slot.setFromLayout("A", "Knob", 0, 1, 2, "first", 0, 0.0f, 1.0f, true);
+    slot.setFromLayout("B", "Menu", 3, 4, 5, nullptr, 6, 7.0f, 8.0f, false);
+    EXPECT_STREQ(slot.name, "B");
+    EXPECT_STREQ(slot.description, "first");
+    EXPECT_EQ(slot.kind, kKindMenu);
+    EXPECT_EQ(slot.page, 3);
+    EXPECT_EQ(slot.cc, 6);
+    EXPECT_TRUE(slot.noRandom);
+    EXPECT_EQ(slot.mapped(), 0.5f) << "not recomputed when the kind changes";
+}
+
+TEST(ControlTableTest, NormalizedFromMappedServesOnlyTheParameterSlots) {
+    auto table = std::make_unique<ControlTable>();
+    makeMenu(table->slots[9]);
+    makeMenu(table->slots[10]);
+    EXPECT_EQ(table->normalizedFromMapped(9, 2.0f), 0.015625f);
+    EXPECT_EQ(table->normalizedFromMapped(0, 0.3f), 0.3f);
+    for (int32_t index : {10, -1, 250})
+        EXPECT_EQ(table->normalizedFromMapped(index, 2.0f), 0.0f) << index;
+}
+
+TEST(ControlTableTest, AttachedControlShowsTheMappedValue) {
+    auto table = std::make_unique<ControlTable>();
+    CControl menu(CRect(0, 0, 10, 10), nullptr, 0);
+    CControl knob(CRect(0, 0, 10, 10), nullptr, 1);
+    makeMenu(table->slots[0]);
+    table->attachControl(0, &menu);
+    table->attachControl(1, &knob);
+    table->slots[0].setValue(0.015625f);
+    table->slots[1].setValue(0.4f);
+    EXPECT_EQ(menu.getValue(), 2.0f);
+    EXPECT_EQ(knob.getValue(), 0.4f);
+
+    table->detachControls();
+    table->slots[0].setValue(0.0f);
+    table->slots[1].setValue(0.9f);
+    EXPECT_EQ(menu.getValue(), 2.0f) << "detached controls are no longer written";
+    EXPECT_EQ(knob.getValue(), 0.4f);
+}
+
+TEST(ControlTableTest, AttachIgnoresBadIndicesAndDetachForgetsEveryControl) {
+    auto table = std::make_unique<ControlTable>();
+    CControl control(CRect(0, 0, 10, 10), nullptr, 0);
+    for (int32_t index : {0, 249, 250, -1})
+        table->attachControl(index, &control);
+    int attached = 0;
+    for (const ControlSlot& slot : table->slots)
+        attached += slot.attached() == &control;
+    EXPECT_EQ(attached, 2);
+    EXPECT_EQ(table->slots[0].attached(), &control);
+    EXPECT_EQ(table->slots[249].attached(), &control);
+    table->detachControls();
+    for (const ControlSlot& slot : table->slots)
+        EXPECT_EQ(slot.attached(), nullptr);
+}
+
+} // namespace
