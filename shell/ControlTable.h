@@ -73,6 +73,8 @@ struct ControlSlot {
     float maxValue = 0.0f;
     bool noRandom = false;
     std::atomic<CControl*> attachedControl{nullptr}; // not owned
+    // setValue calls that may be writing into attachedControl right now (any thread).
+    std::atomic<int32_t> controlWriters{0};
 };
 
 struct ControlTable {
@@ -84,7 +86,10 @@ struct ControlTable {
 
     // Remembers the control that shows a slot; an index outside 0..249 is ignored.
     void attachControl(int32_t slot, CControl* control);
-    // Forgets every attached control (the editor is built or closes).
+    // Forgets every attached control (the editor is built or closes). Returns only once no
+    // setValue on another thread is still writing into one of them, so the caller may delete
+    // the controls right afterwards. It waits for a single float store at most; the writers
+    // (the audio thread among them) never wait.
     void detachControls();
     // The parameter value of a control value for a parameter slot (0..9); 0 for any other.
     float normalizedFromMapped(int32_t slot, float mapped) const;
