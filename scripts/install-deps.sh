@@ -22,6 +22,7 @@ TEST_LIBRARIES="
 googletest
 libgtest-dev
 libbenchmark-dev
+libxtst-dev
 "
 PLUGIN_LIBRARIES="
 libsndfile1-dev

@@ -30,11 +30,12 @@ count_from_report() {
     sed -n "s/^[[:space:]]*$1=\"\([0-9]*\)\".*/\1/p" "$2" | head -n 1
 }
 
-# run_suite PRESET [WRAPPER...]: builds build/PRESET and runs its ctest, through WRAPPER when
-# given; adds its figures to the totals.
+# run_suite PRESET TEST_JOBS [WRAPPER...]: builds build/PRESET and runs its ctest with TEST_JOBS
+# tests at a time, through WRAPPER when given; adds its figures to the totals.
 run_suite() {
     preset=$1
-    shift
+    test_jobs=$2
+    shift 2
     build_dir="$repo_root/build/$preset"
     echo "==== $preset: configure and build"
     if ! configure_and_build "$preset"; then
@@ -45,7 +46,7 @@ run_suite() {
     echo "==== $preset: ctest"
     report="$build_dir/ctest-report.xml"
     rm -f "$report"
-    as_user "$@" ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure \
+    as_user "$@" ctest --test-dir "$build_dir" -j "$test_jobs" --output-on-failure \
         --timeout "$test_timeout" --no-tests=error --output-junit "$report"
     status=$?
     if [ ! -f "$report" ]; then
@@ -66,13 +67,14 @@ run_suite() {
     note "$preset" "$passed passed, $failed failed, $skipped skipped"
 }
 
-run_suite linux
-run_suite linux-asan
+run_suite linux "$jobs"
+run_suite linux-asan "$jobs"
 
 # The Windows tests run under Wine in a prefix made fresh for this run inside the build tree:
 # nothing lands in ~/.wine and no registry state survives from an earlier run. The prefix is
-# created before ctest so that parallel tests do not race to create it. The tests share one
-# virtual display (with-display.sh), so those that open windows get them.
+# created before ctest. The tests share one virtual display (with-display.sh), so those that open
+# windows get them. They run one at a time: they share the prefix's registry, where instances
+# keep their skin choice, and tests that set and read it must not overlap.
 WINEPREFIX="$repo_root/build/win32/wineprefix"
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -83,10 +85,10 @@ as_user mkdir -p "$WINEPREFIX"
 as_user wineboot --init >/dev/null 2>&1
 # wineserver lingers after the last program; wait for it so the next run starts clean.
 as_user wineserver -w
-run_suite win32 sh "$repo_root/scripts/with-display.sh"
+run_suite win32 1 sh "$repo_root/scripts/with-display.sh"
 
 if ls "$repo_root"/tests/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
-    run_suite fuzz
+    run_suite fuzz "$jobs"
 else
     note fuzz "no fuzz targets yet"
 fi

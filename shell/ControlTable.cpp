@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -13,18 +14,16 @@ template <std::size_t N> void copyCut(char (&field)[N], const char* text) {
 
 } // namespace
 
-ControlSlot::ControlSlot() {
-    copyCut(name, "Undefined");
-    copyCut(typeName, "None");
-    description[0] = 0;
-}
-
 void ControlSlot::setValue(float value) {
     const float mapped = kind == kKindMenu ? value * kMenuScale : value;
     normalizedValue.store(value, std::memory_order_relaxed);
     mappedValue.store(mapped, std::memory_order_relaxed);
-    if (CControl* control = attached())
+    // Sequentially consistent with detachControls: either it sees this writer and waits, or
+    // this writer sees the detached (null) control.
+    controlWriters.fetch_add(1, std::memory_order_seq_cst);
+    if (CControl* control = attachedControl.load(std::memory_order_seq_cst))
         control->setValue(mapped);
+    controlWriters.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 float ControlSlot::normalizedFromMapped(float mapped) const {
@@ -54,8 +53,11 @@ void ControlTable::attachControl(int32_t slot, CControl* control) {
 }
 
 void ControlTable::detachControls() {
-    for (ControlSlot& slot : slots)
-        slot.attachedControl.store(nullptr, std::memory_order_relaxed);
+    for (ControlSlot& slot : slots) {
+        slot.attachedControl.store(nullptr, std::memory_order_seq_cst);
+        while (slot.controlWriters.load(std::memory_order_seq_cst) != 0)
+            std::this_thread::yield();
+    }
 }
 
 float ControlTable::normalizedFromMapped(int32_t slot, float mapped) const {

@@ -36,8 +36,10 @@ constexpr int kSlotNameSize = 32;
 constexpr int kSlotTypeNameSize = 32;
 constexpr int kSlotDescriptionSize = 128;
 
+// Construction is header-only (the defaults below), so a reader of slot values, such as the
+// engine, needs nothing but this header.
 struct ControlSlot {
-    ControlSlot();
+    ControlSlot() = default;
 
     ControlSlot(const ControlSlot&) = delete;
     ControlSlot& operator=(const ControlSlot&) = delete;
@@ -58,9 +60,9 @@ struct ControlSlot {
     CControl* attached() const { return attachedControl.load(std::memory_order_relaxed); }
 
     int32_t kind = kKindPlain;
-    char name[kSlotNameSize];
-    char typeName[kSlotTypeNameSize];
-    char description[kSlotDescriptionSize];
+    char name[kSlotNameSize] = "Undefined";
+    char typeName[kSlotTypeNameSize] = "None";
+    char description[kSlotDescriptionSize] = "";
     std::atomic<float> mappedValue{0.0f};
     std::atomic<float> normalizedValue{0.0f};
     int32_t page = 0;
@@ -71,6 +73,8 @@ struct ControlSlot {
     float maxValue = 0.0f;
     bool noRandom = false;
     std::atomic<CControl*> attachedControl{nullptr}; // not owned
+    // setValue calls that may be writing into attachedControl right now (any thread).
+    std::atomic<int32_t> controlWriters{0};
 };
 
 struct ControlTable {
@@ -82,7 +86,10 @@ struct ControlTable {
 
     // Remembers the control that shows a slot; an index outside 0..249 is ignored.
     void attachControl(int32_t slot, CControl* control);
-    // Forgets every attached control (the editor is built or closes).
+    // Forgets every attached control (the editor is built or closes). Returns only once no
+    // setValue on another thread is still writing into one of them, so the caller may delete
+    // the controls right afterwards. It waits for a single float store at most; the writers
+    // (the audio thread among them) never wait.
     void detachControls();
     // The parameter value of a control value for a parameter slot (0..9); 0 for any other.
     float normalizedFromMapped(int32_t slot, float mapped) const;

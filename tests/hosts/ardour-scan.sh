@@ -1,7 +1,7 @@
 #!/bin/sh
 # shellcheck source-path=SCRIPTDIR
 # Ardour's own VST scanner accepts the Linux module: it finds the plug-in and caches its name,
-# vendor, 2 inputs, 2 outputs and MIDI input.
+# vendor, 2 inputs, 2 outputs, MIDI input and its editor.
 # usage: ardour-scan.sh SCANNER MODULE
 set -eu
 . "$(dirname "$0")/common.sh"
@@ -43,7 +43,7 @@ attribute() {
 }
 # 1263752257 is the unique identifier 'KSTA'.
 for expected in name=Kestra creator=QNFS id=1263752257 n_inputs=2 n_outputs=2 n_midi_inputs=1 \
-    n_midi_outputs=0 is_instrument=0 can_process_replace=1; do
+    n_midi_outputs=0 is_instrument=0 can_process_replace=1 has_editor=1; do
     key=${expected%%=*}
     value=$(attribute "$key")
     [ "$value" = "${expected#*=}" ] || fail "cache says $key=\"$value\", expected ${expected#*=}"

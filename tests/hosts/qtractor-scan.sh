@@ -1,7 +1,7 @@
 #!/bin/sh
 # shellcheck source-path=SCRIPTDIR
 # Qtractor's plug-in scanner accepts the Linux module with its name, 2 inputs, 2 outputs,
-# MIDI input, 10 parameters and program chunks. This scanner asks for the plug-in category
+# MIDI input, 10 parameters, program chunks and an editor. This scanner asks for the plug-in category
 # before opening the instance and answers the host version query with 2.
 # usage: qtractor-scan.sh SCANNER MODULE
 set -eu
@@ -29,9 +29,11 @@ field() {
 [ "$(field 3)" = 2:2 ] || fail "audio in:out is $(field 3), expected 2:2"
 [ "$(field 4 | cut -d: -f1)" = 1 ] || fail "midi in:out is $(field 4), expected one MIDI input"
 [ "$(field 5 | cut -d: -f1)" = 10 ] || fail "controls in:out is $(field 5), expected 10 inputs"
-case ",$(field 6)," in
-*,EXT,*) ;;
-*) fail "flags are $(field 6), expected EXT (program chunks)" ;;
-esac
+for flag in EXT GUI; do
+    case ",$(field 6)," in
+    *,"$flag",*) ;;
+    *) fail "flags are $(field 6), expected $flag (EXT: program chunks, GUI: an editor)" ;;
+    esac
+done
 [ "$(field 9)" = 0x4b535441 ] || fail "unique id is $(field 9), expected 0x4b535441 ('KSTA')"
 echo "Qtractor accepts Kestra.so"

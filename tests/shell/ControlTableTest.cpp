@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -90,6 +92,31 @@ TEST(ControlTableTest, AttachIgnoresBadIndicesAndDetachForgetsEveryControl) {
     table->detachControls();
     for (const ControlSlot& slot : table->slots)
         EXPECT_EQ(slot.attached(), nullptr);
+}
+
+// The host may automate a parameter on its audio thread while the editor closes and deletes
+// the control that shows it. Once detachControls returns, no write may still reach the
+// deleted control (the address sanitizer build reports the use after free this would be).
+TEST(ControlTableTest, DetachWaitsOutWritesFromOtherThreads) {
+    auto table = std::make_unique<ControlTable>();
+    std::atomic<bool> running{true};
+    std::thread automation([&] {
+        float value = 0.0f;
+        while (running.load(std::memory_order_relaxed)) {
+            table->slots[3].setValue(value);
+            value = value > 0.99f ? 0.0f : value + 0.01f;
+        }
+    });
+    for (int cycle = 0; cycle < 20000; ++cycle) {
+        auto control = std::make_unique<CControl>(CRect(0, 0, 10, 10), nullptr, 3);
+        table->attachControl(3, control.get());
+        std::this_thread::yield();
+        table->detachControls();
+        control.reset();
+    }
+    running = false;
+    automation.join();
+    EXPECT_EQ(table->slots[3].attached(), nullptr);
 }
 
 } // namespace

@@ -129,7 +129,9 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 // UpdateWindow sends WM_PAINT straight to the window when part of it needs repainting, also
 // while the host's own windows still wait for theirs (a queued WM_PAINT for the child would
 // only come after them).
-void Win32Window::pumpEvents() { UpdateWindow(hwnd); }
+void Win32Window::pumpEvents() {
+    UpdateWindow(hwnd);
+}
 
 long Win32Window::mouseButtons() {
     return buttonsFromKeys(keyDown(VK_LBUTTON), keyDown(VK_MBUTTON), keyDown(VK_RBUTTON),
