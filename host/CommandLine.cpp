@@ -106,6 +106,7 @@ RenderJob parseCommandLine(const std::vector<std::string>& arguments,
         {"--load-bank", [&](const std::string& v) { job.loadBankPath = v; }},
         {"--load-program", [&](const std::string& v) { job.loadProgramPath = v; }},
         {"--save-bank", [&](const std::string& v) { job.saveBankPath = v; }},
+        {"--snapshot", [&](const std::string& v) { job.snapshotPath = v; }},
         {"--format", [&](const std::string& v) { job.sampleFormat = parseSampleFormat(v); }},
     };
     const std::map<std::string, bool*> flags = {
@@ -172,6 +173,7 @@ Presets (applied in this order: bank, program number, program file, then the opt
 
 Other:
   --info               show what a host scanner sees: names, parameters, programs, pins, flags
+  --snapshot FILE.png  picture of the editor at the parameters above (no screen needed)
   --quiet              no progress bar (shown on a terminal for renders over a second)
   --help, -h           this text
 )";

@@ -2,6 +2,7 @@
 
 #include "host/AudioFile.h"
 #include "host/DemoScript.h"
+#include "host/EditorSnapshot.h"
 #include "host/MidiFile.h"
 #include "host/OfflineRenderer.h"
 #include "host/PluginInfo.h"
@@ -57,6 +58,8 @@ void runRenderJob(const RenderJob& job) {
         std::fputs(describePlugin(session.host()).c_str(), stdout);
     if (!job.saveBankPath.empty())
         session.saveBank(job.saveBankPath);
+    if (!job.snapshotPath.empty())
+        writeEditorSnapshot(session.host(), job.snapshotPath);
     if (!input)
         return;
 

@@ -57,6 +57,7 @@ struct RenderJob {
     std::string loadBankPath;
     std::string loadProgramPath;
     std::string saveBankPath;
+    std::string snapshotPath;
     SampleFormat sampleFormat = SampleFormat::Keep;
     bool showInfo = false;
     bool quiet = false;
@@ -64,8 +65,10 @@ struct RenderJob {
 
     bool rendersFile() const { return !inputPath.empty(); }
     // Without an input, and with nothing else to do, the run renders the built-in demo.
-    bool rendersDemo() const { return !rendersFile() && !showInfo && saveBankPath.empty(); }
+    bool rendersDemo() const {
+        return !rendersFile() && !showInfo && saveBankPath.empty() && snapshotPath.empty();
+    }
     bool usesKestraControls() const {
-        return !pads.empty() || modeValue || filterValue || resonanceValue;
+        return !pads.empty() || modeValue || filterValue || resonanceValue || !snapshotPath.empty();
     }
 };

@@ -109,6 +109,7 @@ TEST_F(OtherPlugin, RefusesWhatOnlyKestraDoes) {
         {{"--save-bank", "bank.fxb"}, "the plug-in keeps no chunks"},
         {{"--set", "1=0.5", "--info"}, "parameter 1 does not exist (the plug-in has 1"},
         {{}, "the demo plays Kestra"},
+        {{"--snapshot", "editor.png"}, "is not Kestra"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = runRender(withGain(c.arguments), folder);

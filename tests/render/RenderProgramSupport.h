@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed with everything in it. The
 // program runs in its "work" folder; "vst" holds a private copy of the plug-in beside the
-// layout fixture, and "config" is the settings store the plug-in sees, holding Kestra's key so
+// shipped skin folder, and "config" is the settings store the plug-in sees, holding Kestra's key so
 // that the plug-in reads its layout from beside its module. So the plug-in's behaviour does not
 // depend on what the machine has installed.
 class ScratchFolder {
@@ -36,7 +36,7 @@ public:
         fs::create_directories(configFolder() / "registry" / "HKEY_LOCAL_MACHINE" / "Software" /
                                "Quenfield" / "Kestra");
         fs::copy_file(KESTRA_PLUGIN_PATH, plugin());
-        fs::copy(fs::path(KESTRA_RENDER_FIXTURES) / "KestraSkins", root / "vst" / "KestraSkins",
+        fs::copy(fs::path(KESTRA_SKIN_SOURCE) / "KestraSkins", root / "vst" / "KestraSkins",
                  fs::copy_options::recursive);
     }
     ~ScratchFolder() {

@@ -39,10 +39,10 @@ TEST_F(RenderProgram, HelpListsEveryOption) {
     const ProgramRun run = runRender({"--help"}, folder);
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option :
-         {"--in",           "--out",       "--format", "--block",     "--tempo",
-          "--plugin",       "--notes",     "--midi",   "--pad",       "--mode",
-          "--filter",       "--resonance", "--set",    "--load-bank", "--program",
-          "--load-program", "--save-bank", "--info",   "--quiet",     "--help"})
+         {"--in",    "--out",       "--format",  "--block",        "--tempo",     "--plugin",
+          "--notes", "--midi",      "--pad",     "--mode",         "--filter",    "--resonance",
+          "--set",   "--load-bank", "--program", "--load-program", "--save-bank", "--info",
+          "--quiet", "--help",      "--snapshot"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
@@ -254,6 +254,54 @@ TEST_F(RenderProgram, DemoWritesTheSoundAndItsPicture) {
     cairo_surface_destroy(picture);
     EXPECT_EQ(folder.names(),
               (std::vector<std::string>{"in.wav", "kestra-demo.png", "kestra-demo.wav"}));
+}
+
+// The editor pictured without a screen, at the parameters the command line set: the window the
+// host would show (400 x 275), with the Position knob (at 231, 110, 48 x 48 in the Default
+// layout) turned and everything else as before.
+TEST_F(RenderProgram, SnapshotPicturesTheEditorAtTheGivenParameters) {
+    struct Picture {
+        int width = 0;
+        int height = 0;
+        std::vector<uint32_t> pixels;
+    };
+    auto snapshot = [&](const std::string& position, const std::string& name) {
+        const ProgramRun run = runRender({"--set", "3=" + position, "--snapshot", name}, folder);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        Picture picture;
+        cairo_surface_t* surface = cairo_image_surface_create_from_png((folder / name).c_str());
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_flush(surface);
+            picture.width = cairo_image_surface_get_width(surface);
+            picture.height = cairo_image_surface_get_height(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    uint32_t pixel;
+                    std::memcpy(&pixel, data + y * stride + x * 4, sizeof pixel);
+                    picture.pixels.push_back(pixel & 0xFFFFFF);
+                }
+        }
+        cairo_surface_destroy(surface);
+        return picture;
+    };
+    const Picture low = snapshot("0", "low.png");
+    const Picture high = snapshot("1", "high.png");
+    ASSERT_EQ(low.width, 400);
+    ASSERT_EQ(low.height, 275);
+    ASSERT_EQ(high.pixels.size(), low.pixels.size());
+    int changedInKnob = 0;
+    int changedElsewhere = 0;
+    for (int y = 0; y < 275; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool changed = low.pixels[y * 400 + x] != high.pixels[y * 400 + x];
+            const bool inKnob = x >= 231 && x < 279 && y >= 110 && y < 158;
+            (inKnob ? changedInKnob : changedElsewhere) += changed;
+        }
+    EXPECT_GT(changedInKnob, 20) << "the knob's handle moved";
+    EXPECT_EQ(changedElsewhere, 0);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"high.png", "in.wav", "low.png"}));
 }
 
 } // namespace
