@@ -80,6 +80,27 @@ TEST_F(ConformanceTest, OpensColdAndWarmWithTheSameConfiguration) {
     warm.close();
 }
 
+// Hosts process before resuming, after suspending, and with a block of a single sample: the
+// output is then finite and, with no repeat asked for, the input itself.
+TEST_F(ConformanceTest, ProcessesBeforeResumeAfterSuspendAndSingleSamples) {
+    PluginHost host(*module->get());
+    ASSERT_NE(host.open(), nullptr);
+    Random random(17);
+    StereoBuffers block(512);
+    auto expectDry = [&](int32_t frames, const char* when) {
+        block.resize(frames);
+        block.fillNoise(random);
+        host.processReplacing(block.inputs, block.outputs, frames);
+        EXPECT_EQ(block.out[0], block.in[0]) << when;
+        EXPECT_EQ(block.out[1], block.in[1]) << when;
+    };
+    expectDry(512, "before resume");
+    host.dispatch(effMainsChanged, 0, 1);
+    expectDry(1, "a single sample");
+    host.dispatch(effMainsChanged, 0, 0);
+    expectDry(512, "after suspend");
+}
+
 // Each text query with a buffer of exactly the size its record promises, followed by guard
 // bytes: the answer is terminated inside the buffer and nothing is written past it.
 TEST_F(ConformanceTest, TextAnswersFitTheirBuffers) {
