@@ -407,6 +407,38 @@ TEST_F(ConformanceTest, NoiseThroughEverySampleRateAndBlockSize) {
     }
 }
 
+// Hosts that process in place (Ardour among them) pass the same buffers as input and output;
+// the result is the one separate buffers give, through note and switch repeats.
+TEST_F(ConformanceTest, InPlaceProcessingMatchesSeparateBuffers) {
+    auto separate = started(48000.0f, 256);
+    auto inPlace = started(48000.0f, 256);
+    Random random(23);
+    StereoBuffers block(256);
+    std::vector<float> shared[2];
+    for (int n = 0; n < 600; ++n) {
+        for (PluginHost* host : {separate.get(), inPlace.get()}) {
+            if (n == 100)
+                rig::sendMidi(*host, 40, 0x90, 51, 100);
+            if (n == 250)
+                rig::sendMidi(*host, 0, 0x80, 51, 0);
+            if (n == 300) {
+                host->setParameter(kFilterParam, kMenuStep);
+                host->setParameter(kSwitchParam, 1.0f);
+            }
+        }
+        block.fillNoise(random);
+        separate->processReplacing(block.inputs, block.outputs, 256);
+        float* buffers[2];
+        for (int c = 0; c < 2; ++c) {
+            shared[c] = block.in[c];
+            buffers[c] = shared[c].data();
+        }
+        inPlace->processReplacing(buffers, buffers, 256);
+        ASSERT_EQ(shared[0], block.out[0]) << "block " << n;
+        ASSERT_EQ(shared[1], block.out[1]) << "block " << n;
+    }
+}
+
 // Below about 35 kHz the filters' top cutoffs come close to their stability limit; loud noise
 // through a switch repeat must still come out finite and no louder than the filters' resonance
 // can make it.
