@@ -47,8 +47,7 @@ run_suite() {
     report="$build_dir/ctest-report.xml"
     rm -f "$report"
     as_user "$@" ctest --test-dir "$build_dir" -j "$test_jobs" --output-on-failure \
-        --timeout "$test_timeout" --no-tests=error --output-junit "$report" \
-        ${suite_label:+-L "$suite_label"}
+        --timeout "$test_timeout" --no-tests=error --output-junit "$report"
     status=$?
     if [ ! -f "$report" ]; then
         total_failed=$((total_failed + 1))
@@ -70,10 +69,7 @@ run_suite() {
 
 run_suite linux "$jobs"
 run_suite linux-asan "$jobs"
-# The thread sanitizer build runs the tests that drive the plug-in from several threads at once.
-suite_label=threads
 run_suite linux-tsan "$jobs"
-suite_label=
 
 # The Windows tests run under Wine in a prefix made fresh for this run inside the build tree:
 # nothing lands in ~/.wine and no registry state survives from an earlier run. The prefix is

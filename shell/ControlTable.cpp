@@ -49,7 +49,8 @@ void ControlSlot::setFromLayout(const char* newName, const char* newTypeName, in
 
 void ControlTable::attachControl(int32_t slot, CControl* control) {
     if (slot >= 0 && slot < kNumControlSlots)
-        slots[slot].attachedControl.store(control, std::memory_order_relaxed);
+        // Release: a writer on another thread that sees the control sees it fully built.
+        slots[slot].attachedControl.store(control, std::memory_order_release);
 }
 
 void ControlTable::detachControls() {
