@@ -32,16 +32,16 @@ TimePoint parseTimePoint(std::string_view text, std::string_view what) {
     return point;
 }
 
-// "start:end" after the '@' of a note or pad spec; the end must lie after the start when both
-// use the same unit (mixed units are compared once the tempo is known).
-void parseSpan(std::string_view text, std::string_view spec, TimePoint& start, TimePoint& end) {
+// "start:end" after the '@' of a note or pad trigger text; the end must lie after the start when
+// both use the same unit (mixed units are compared once the tempo is known).
+void parseSpan(std::string_view text, std::string_view trigger, TimePoint& start, TimePoint& end) {
     const auto colon = text.find(':');
     if (colon == std::string_view::npos)
-        throw RenderError("expected start:end in " + quoted(spec));
+        throw RenderError("expected start:end in " + quoted(trigger));
     start = parseTimePoint(text.substr(0, colon), "start time");
     end = parseTimePoint(text.substr(colon + 1), "end time");
     if (start.inSeconds == end.inSeconds && end.value <= start.value)
-        throw RenderError("the end is not after the start in " + quoted(spec));
+        throw RenderError("the end is not after the start in " + quoted(trigger));
 }
 
 } // namespace
@@ -72,17 +72,17 @@ std::vector<NoteTrigger> parseNoteList(std::string_view text) {
         throw RenderError("the note list is empty");
     while (true) {
         const auto comma = text.find(',');
-        const std::string_view spec = text.substr(0, comma);
-        const auto at = spec.find('@');
+        const std::string_view trigger = text.substr(0, comma);
+        const auto at = trigger.find('@');
         if (at == std::string_view::npos)
-            throw RenderError("expected note@start:end, got " + quoted(spec));
+            throw RenderError("expected note@start:end, got " + quoted(trigger));
         NoteTrigger note;
-        const long number = parseInteger(spec.substr(0, at), "note");
+        const long number = parseInteger(trigger.substr(0, at), "note");
         if (number < 0 || number > 127)
             throw RenderError("note " + std::to_string(number) + " is outside 0..127 in " +
-                              quoted(spec));
+                              quoted(trigger));
         note.note = static_cast<int>(number);
-        parseSpan(spec.substr(at + 1), spec, note.start, note.end);
+        parseSpan(trigger.substr(at + 1), trigger, note.start, note.end);
         notes.push_back(note);
         if (comma == std::string_view::npos)
             return notes;

@@ -105,22 +105,22 @@ cairo_status_t appendToFile(void* closure, const unsigned char* data, unsigned i
 
 void writeWaveformPicture(const std::string& path, const StereoAudio& input,
                           const StereoAudio& output, const std::vector<MarkedRegion>& regions,
-                          const WaveformPictureSpec& spec) {
+                          const WaveformPictureSpec& look) {
     std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height),
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, look.width, look.height),
         &cairo_surface_destroy);
     std::unique_ptr<cairo_t, void (*)(cairo_t*)> context(cairo_create(surface.get()),
                                                          &cairo_destroy);
     cairo_t* cr = context.get();
     setColour(cr, kBackground);
     cairo_paint(cr);
-    text(cr, kMargin, 28.0, spec.title, 18.0, kText);
+    text(cr, kMargin, 28.0, look.title, 18.0, kText);
 
-    const double panelHeight = (spec.height - kTitleHeight - kPanelGap - 2.0 * kMargin) / 2.0;
-    const Panel top{kMargin, kTitleHeight + kMargin / 2.0, spec.width - 2.0 * kMargin, panelHeight};
+    const double panelHeight = (look.height - kTitleHeight - kPanelGap - 2.0 * kMargin) / 2.0;
+    const Panel top{kMargin, kTitleHeight + kMargin / 2.0, look.width - 2.0 * kMargin, panelHeight};
     const Panel bottom{kMargin, top.top + panelHeight + kPanelGap, top.width, panelHeight};
     const double totalFrames = std::max<double>(1.0, static_cast<double>(input.frames()));
-    const double samplesPerBar = 4.0 * 60.0 / spec.bpm * spec.sampleRate;
+    const double samplesPerBar = 4.0 * 60.0 / look.bpm * look.sampleRate;
 
     drawPanel(cr, top, "Input", samplesPerBar, totalFrames);
     drawPanel(cr, bottom, "Output", samplesPerBar, totalFrames);

@@ -19,4 +19,4 @@ struct WaveformPictureSpec {
 // Throws RenderError when the picture cannot be written; writes whole or not at all.
 void writeWaveformPicture(const std::string& path, const StereoAudio& input,
                           const StereoAudio& output, const std::vector<MarkedRegion>& regions,
-                          const WaveformPictureSpec& spec);
+                          const WaveformPictureSpec& look);

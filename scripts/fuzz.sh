@@ -25,7 +25,7 @@ fi
 results=$build/fuzz-long
 mkdir -p "$results"
 
-# The seed folder of a target: corpus/<target>_seeds or corpus/<target without fuzz_>.
+# The folder of seeds of a target: corpus/<target>_seeds or corpus/<target without fuzz_>.
 seeds_of() {
     for candidate in "$repo_root/tests/fuzz/corpus/$1_seeds" \
         "$repo_root/tests/fuzz/corpus/${1#fuzz_}"; do

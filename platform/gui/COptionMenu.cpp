@@ -51,12 +51,12 @@ void COptionMenu::draw(CDrawContext* context) {
     const char* text = getEntry(getCurrent());
     if (!text || !*text)
         return;
-    const FontSpec spec = fontSpec(font);
+    const FontSpec face = fontSpec(font);
     if (style & kShadowText) {
         CRect shadow = size;
-        context->drawString(text, shadow.offset(1, 1), spec, shadowColor, horiAlign);
+        context->drawString(text, shadow.offset(1, 1), face, shadowColor, horiAlign);
     }
-    context->drawString(text, size, spec, fontColor, horiAlign);
+    context->drawString(text, size, face, fontColor, horiAlign);
 }
 
 void COptionMenu::mouse(CDrawContext* context, CPoint&) {

@@ -6,7 +6,7 @@
 //
 //   kestra_hostile_host [--calls N] [--seed S]
 //
-// It prints the seed first, so a failing run is replayed exactly. Checks: for the first 90 % of
+// It prints its seed first, so a failing run is replayed exactly. Checks: for the first 90 % of
 // the calls the input is finite and so must every output sample be; the last 10 % add NaN and
 // infinity bursts; then the instance must recover (finite output once the bursts have left the
 // capture rings), and its state must still travel byte for byte: the bank chunk taken before the
