@@ -1,12 +1,12 @@
 #include "host/EditorSnapshot.h"
 
 #include "host/PluginHost.h"
+#include "host/PngFile.h"
 #include "host/RenderError.h"
-
-#include <cairo.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -39,28 +39,29 @@ private:
 };
 
 // The editor's window is the rectangle it reports to the host; the frame behind it may be
-// larger, and a host shows only that rectangle, so the picture is cut to it.
-bool cropToEditorRect(PluginHost& host, const std::string& from, const std::string& to) {
+// larger, and a host shows only that rectangle, so the picture is cut to it. Answers false when
+// there is no picture of the frame to cut.
+bool writeEditorWindow(PluginHost& host, const std::string& framePicture, const std::string& path) {
+    using Picture = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     ERect* rect = nullptr;
     if (host.dispatch(effEditGetRect, 0, 0, &rect) != 1 || !rect)
         return false;
     const int width = rect->right - rect->left;
     const int height = rect->bottom - rect->top;
-    cairo_surface_t* frame = cairo_image_surface_create_from_png(from.c_str());
-    bool written = false;
-    if (cairo_surface_status(frame) == CAIRO_STATUS_SUCCESS && width > 0 && height > 0 &&
-        rect->right <= cairo_image_surface_get_width(frame) &&
-        rect->bottom <= cairo_image_surface_get_height(frame)) {
-        cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_t* cr = cairo_create(window);
-        cairo_set_source_surface(cr, frame, -rect->left, -rect->top);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        written = cairo_surface_write_to_png(window, to.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(window);
-    }
-    cairo_surface_destroy(frame);
-    return written;
+    const Picture frame(cairo_image_surface_create_from_png(framePicture.c_str()),
+                        &cairo_surface_destroy);
+    if (cairo_surface_status(frame.get()) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0 ||
+        rect->right > cairo_image_surface_get_width(frame.get()) ||
+        rect->bottom > cairo_image_surface_get_height(frame.get()))
+        return false;
+    const Picture window(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height),
+                         &cairo_surface_destroy);
+    cairo_t* cr = cairo_create(window.get());
+    cairo_set_source_surface(cr, frame.get(), -rect->left, -rect->top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    writePngFile(window.get(), path);
+    return true;
 }
 
 } // namespace
@@ -69,7 +70,6 @@ void writeEditorSnapshot(PluginHost& host, const std::string& path) {
     if (!(host.effect()->flags & effFlagsHasEditor))
         throw RenderError("the plug-in has no editor to take a snapshot of");
     const std::string frame = path + ".frame" + std::to_string(getpid());
-    const std::string temporary = path + ".part" + std::to_string(getpid());
     {
         ScopedVariable backend("KESTRA_GUI", "headless");
         ScopedVariable picture("KESTRA_GUI_SNAPSHOT", frame);
@@ -78,17 +78,15 @@ void writeEditorSnapshot(PluginHost& host, const std::string& path) {
         host.dispatch(effEditIdle);
         host.dispatch(effEditClose);
     }
-    std::error_code error;
-    const bool pictured = cropToEditorRect(host, frame, temporary);
-    std::filesystem::remove(frame, error);
-    if (!pictured) {
-        std::filesystem::remove(temporary, error);
+    // The frame's picture is only a step on the way; it goes whatever happens next.
+    struct FramePicture {
+        const std::string& path;
+        ~FramePicture() {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } framePicture{frame};
+    if (!writeEditorWindow(host, frame, path))
         throw RenderError("the plug-in wrote no editor picture (only Kestra's editor can be "
                           "pictured without a screen)");
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw RenderError("cannot write " + path);
-    }
 }

@@ -1,6 +1,6 @@
 #include "host/WaveformPicture.h"
 
-#include "host/AtomicOutputFile.h"
+#include "host/PngFile.h"
 #include "host/RenderError.h"
 
 #include <cairo.h>
@@ -92,15 +92,6 @@ void drawPanel(cairo_t* cr, const Panel& panel, const std::string& name, double 
     text(cr, panel.left + 6.0, panel.top + 18.0, name, 14.0, kText);
 }
 
-cairo_status_t appendToFile(void* closure, const unsigned char* data, unsigned int length) {
-    try {
-        static_cast<AtomicOutputFile*>(closure)->write({data, length});
-        return CAIRO_STATUS_SUCCESS;
-    } catch (const RenderError&) {
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-}
-
 } // namespace
 
 void writeWaveformPicture(const std::string& path, const StereoAudio& input,
@@ -153,10 +144,5 @@ void writeWaveformPicture(const std::string& path, const StereoAudio& input,
              kText);
     }
 
-    cairo_surface_flush(surface.get());
-    AtomicOutputFile file(path);
-    if (cairo_surface_write_to_png_stream(surface.get(), &appendToFile, &file) !=
-        CAIRO_STATUS_SUCCESS)
-        throw RenderError("cannot write the picture " + path);
-    file.commit();
+    writePngFile(surface.get(), path);
 }

@@ -1,0 +1,25 @@
+#include "host/PngFile.h"
+
+#include "host/AtomicOutputFile.h"
+#include "host/RenderError.h"
+
+namespace {
+
+cairo_status_t appendToFile(void* closure, const unsigned char* data, unsigned int length) {
+    try {
+        static_cast<AtomicOutputFile*>(closure)->write({data, length});
+        return CAIRO_STATUS_SUCCESS;
+    } catch (const RenderError&) {
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+}
+
+} // namespace
+
+void writePngFile(cairo_surface_t* picture, const std::string& path) {
+    cairo_surface_flush(picture);
+    AtomicOutputFile file(path);
+    if (cairo_surface_write_to_png_stream(picture, &appendToFile, &file) != CAIRO_STATUS_SUCCESS)
+        throw RenderError("cannot write the picture " + path);
+    file.commit();
+}
