@@ -1,5 +1,6 @@
 // The shell's audio path: one host block through the instance, dry and repeating, with the
 // block cut at queued events; and queueing a full list of events.
+#include "host/QuietHost.h"
 #include "shell/RepeatEffect.h"
 
 #include <benchmark/benchmark.h>
@@ -10,27 +11,12 @@
 
 namespace {
 
-VstTimeInfo hostTime{};
-
-intptr_t VSTCALLBACK benchHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    switch (opcode) {
-    case audioMasterVersion:
-        return 2400;
-    case audioMasterGetTime:
-        return reinterpret_cast<intptr_t>(&hostTime);
-    case audioMasterGetBlockSize:
-        return 512;
-    default:
-        return 0;
-    }
-}
-
 // An instance without a settings store to write to, ready for 512-sample blocks.
 std::unique_ptr<RepeatEffect> makeEffect() {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("HOME");
-    hostTime.tempo = 120.0;
-    auto effect = std::make_unique<RepeatEffect>(benchHost);
+    QuietHost::time.tempo = 120.0;
+    auto effect = std::make_unique<RepeatEffect>(QuietHost::callback);
     effect->setBlockSize(512);
     return effect;
 }

@@ -3,6 +3,7 @@
 // make no heap call, take no lock, never sleep and touch no file, in every state of the engine;
 // and the floating-point control register (MXCSR) is as the host left it after every call.
 #include "host/PluginHost.h"
+#include "host/QuietHost.h"
 #include "tests/realtime/AudioThreadGuard.h"
 
 #include <gtest/gtest.h>
@@ -20,23 +21,10 @@ namespace {
 constexpr int32_t kBlock = 256;
 constexpr float kMenuStep = 1.0f / 128.0f;
 
-VstTimeInfo hostTime{};
-
 // The host side stays out of the count: what it does inside its callback is its own business.
 intptr_t VSTCALLBACK realtimeHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
     HostCallScope host;
-    switch (opcode) {
-    case audioMasterVersion:
-        return 2400;
-    case audioMasterGetTime:
-        return reinterpret_cast<intptr_t>(&hostTime);
-    case audioMasterGetBlockSize:
-        return kBlock;
-    case audioMasterGetSampleRate:
-        return 44100;
-    default:
-        return 0;
-    }
+    return QuietHost::answer(opcode);
 }
 
 // One state of the engine, reached by parameter values and, for note repeats, a held note.
@@ -50,9 +38,10 @@ class RealtimeSafetyTest : public ::testing::TestWithParam<EngineState> {
 protected:
     void SetUp() override {
         setenv("KESTRA_GUI", "headless", 1);
-        hostTime.tempo = 120.0;
-        hostTime.sampleRate = 44100.0;
-        hostTime.flags = kVstTempoValid;
+        QuietHost::time.tempo = 120.0;
+        QuietHost::time.sampleRate = 44100.0;
+        QuietHost::time.flags = kVstTempoValid;
+        QuietHost::blockSize = kBlock;
         std::string error;
         library = PluginLibrary::load(KESTRA_PLUGIN_PATH, &error);
         ASSERT_TRUE(library) << error;

@@ -81,6 +81,18 @@ inline void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) 
               static_cast<std::streamsize>(bytes.size()));
 }
 
+// In a forked child: becomes kestra-render with these arguments (exit 127 when it cannot).
+[[noreturn]] inline void execRender(std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string program = KESTRA_RENDER_PATH;
+    argv.push_back(program.data());
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
 // Runs kestra-render in the scratch folder's work folder with the private plug-in (unless the
 // arguments name one) and the scratch settings store; its standard output and error are
 // captured outside the work folder.
@@ -100,14 +112,7 @@ inline ProgramRun runRender(const std::vector<std::string>& arguments,
             !freopen(errPath.c_str(), "w", stderr) ||
             setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
             _exit(127);
-        std::vector<char*> argv;
-        std::string program = KESTRA_RENDER_PATH;
-        argv.push_back(program.data());
-        for (auto& argument : copies)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        execRender(copies);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -136,14 +141,7 @@ inline std::string runRenderOnTerminal(const std::vector<std::string>& arguments
         if (chdir(scratch.path().c_str()) != 0 || dup2(side, STDERR_FILENO) < 0 ||
             !freopen("/dev/null", "w", stdout) || setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
             _exit(127);
-        std::vector<char*> argv;
-        std::string program = KESTRA_RENDER_PATH;
-        argv.push_back(program.data());
-        for (auto& argument : copies)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        execRender(copies);
     }
     close(side);
     std::string text;

@@ -1,6 +1,7 @@
 // The audio path allocates nothing: every operator new in this test program is counted while
 // processEvents and the process calls run, through note-ons, note-offs, resets and events
 // carried into later blocks.
+#include "host/QuietHost.h"
 #include "shell/RepeatEffect.h"
 
 #include "tests/shell/FreshSettingsStore.h"
@@ -59,24 +60,9 @@ void operator delete[](void* block, std::size_t) noexcept {
 
 namespace {
 
-VstTimeInfo hostTime{};
-
-intptr_t VSTCALLBACK timedHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    switch (opcode) {
-    case audioMasterVersion:
-        return 2400;
-    case audioMasterGetTime:
-        return reinterpret_cast<intptr_t>(&hostTime);
-    case audioMasterGetBlockSize:
-        return 512;
-    default:
-        return 0;
-    }
-}
-
 TEST(AudioPathAllocationTest, ProcessingAndQueueingAllocateNothing) {
     FreshSettingsStore store(KESTRA_TEST_WORK_DIR);
-    auto effect = std::make_unique<RepeatEffect>(timedHost);
+    auto effect = std::make_unique<RepeatEffect>(QuietHost::callback);
     effect->setBlockSize(512);
     std::vector<float> left(512, 0.1f), right(512, -0.1f);
     float* buffers[2] = {left.data(), right.data()};
@@ -101,7 +87,7 @@ TEST(AudioPathAllocationTest, ProcessingAndQueueingAllocateNothing) {
         entries[i] = reinterpret_cast<VstEvent*>(&midi[i]);
 
     for (double tempo : {120.0, 133.0}) {
-        hostTime.tempo = tempo;
+        QuietHost::time.tempo = tempo;
         counting = true;
         effect->processEvents(list);
         for (int block = 0; block < 200; ++block)
