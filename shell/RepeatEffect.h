@@ -64,6 +64,8 @@ public:
     // detachControls, normalizedFromMapped) and the skin catalogue directly.
     const RepeatEngine& repeatEngine() const { return engine; }
     const MidiEventQueue& midiEvents() const { return events; }
+    // What each slot is (name, kind, menu entries), for the layers of other plug-in formats.
+    const ControlTable& controlTable() const { return controls; }
 
 private:
     ProgramRecord& currentProgram() { return programs[curProgram]; }
