@@ -103,6 +103,8 @@ void SkinCatalogue::LoadSkins() {
     } else {
         cutAfterLastSeparator(gModulePath);
         copyCut(baseDirectory, gModulePath);
+        // A module in a bundle (VST 3) keeps its skins in the bundle's resources.
+        useBundleResources(baseDirectory);
 
         char path[kMaxPath];
         if (joinPath(path, baseDirectory, {kSkinsFolderName, kSkinListFileName})) {

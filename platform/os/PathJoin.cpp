@@ -36,3 +36,27 @@ void cutAfterLastSeparator(char* path) {
     if (char* separator = std::strrchr(path, kPathSeparator))
         separator[1] = 0;
 }
+
+void useBundleResources(char (&directory)[kMaxPath]) {
+    constexpr char kContents[] = "Contents";
+    constexpr char kResources[] = "Resources";
+    const std::size_t length = std::strlen(directory);
+    if (length < 2 || directory[length - 1] != kPathSeparator)
+        return;
+    // The start of the last folder's name, and the folder before it.
+    std::size_t platformStart = length - 1;
+    while (platformStart > 0 && directory[platformStart - 1] != kPathSeparator)
+        --platformStart;
+    const std::size_t nameLength = sizeof kContents - 1;
+    if (platformStart < nameLength + 1 || platformStart == length - 1)
+        return;
+    const std::size_t contentsStart = platformStart - 1 - nameLength;
+    if (std::memcmp(directory + contentsStart, kContents, nameLength) != 0 ||
+        (contentsStart > 0 && directory[contentsStart - 1] != kPathSeparator))
+        return;
+    if (platformStart + sizeof kResources >= kMaxPath)
+        return;
+    std::memcpy(directory + platformStart, kResources, sizeof kResources - 1);
+    directory[platformStart + sizeof kResources - 1] = kPathSeparator;
+    directory[platformStart + sizeof kResources] = 0;
+}

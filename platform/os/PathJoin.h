@@ -15,3 +15,8 @@ bool joinPath(char (&out)[kMaxPath], const char* directory,
 // Ends path right after its last kPathSeparator, leaving the directory with its separator. A
 // path without a separator stays whole; cutting twice changes nothing.
 void cutAfterLastSeparator(char* path);
+
+// A module directory inside a plug-in bundle (".../Contents/<platform>/", with its separator)
+// becomes the bundle's resource directory (".../Contents/Resources/"); any other directory is
+// left as it is.
+void useBundleResources(char (&directory)[kMaxPath]);

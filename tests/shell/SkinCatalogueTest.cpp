@@ -1,6 +1,7 @@
 // The skin catalogue: the skin list reader, the stored index and the base directory choice.
 #include "editor/SkinCatalogue.h"
 
+#include "platform/os/PathJoin.h"
 #include "platform/os/Registry.h"
 #include "tests/shell/FreshSettingsStore.h"
 
@@ -74,6 +75,37 @@ TEST(SkinListTest, ListAndNamesAreCutToTheirCapacity) {
     ASSERT_EQ(longName.size(), 2u);
     EXPECT_EQ(longName[0].name, std::string(63, 'L'));
     EXPECT_EQ(longName[1].name, "Short") << "the long name was read whole";
+}
+
+// The module of a bundle lies in Contents/<platform>/; its skins in Contents/Resources/.
+TEST(BundleResourcesTest, OnlyAModuleFolderInsideContentsBecomesTheResourceFolder) {
+    const std::string s(1, kPathSeparator);
+    const struct {
+        std::string directory;
+        std::string expected;
+    } cases[] = {
+        {s + "p" + s + "Kestra.vst3" + s + "Contents" + s + "x86_64-linux" + s,
+         s + "p" + s + "Kestra.vst3" + s + "Contents" + s + "Resources" + s},
+        {"Contents" + s + "x86-win" + s, "Contents" + s + "Resources" + s},
+        {s + "p" + s + "vst" + s, s + "p" + s + "vst" + s},
+        {s + "p" + s + "MyContents" + s + "x86-win" + s,
+         s + "p" + s + "MyContents" + s + "x86-win" + s},
+        {s + "Contents" + s, s + "Contents" + s},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        char directory[kMaxPath] = {};
+        std::strcpy(directory, c.directory.c_str());
+        useBundleResources(directory);
+        EXPECT_EQ(std::string(directory), c.expected) << c.directory;
+    }
+    // A result that would not fit is not made: the directory stays as it was.
+    char full[kMaxPath] = {};
+    const std::string tail = s + "Contents" + s + "x" + s;
+    std::string longDirectory = std::string(kMaxPath - 1 - tail.size(), 'a') + tail;
+    std::strcpy(full, longDirectory.c_str());
+    useBundleResources(full);
+    EXPECT_EQ(std::string(full), longDirectory);
 }
 
 TEST(SkinIndexTest, ParsedWithAutomaticBaseAndHeldToThe32BitRange) {
