@@ -4,16 +4,19 @@
 # track fed with white noise, and exported twice. With the repeat switch on, the export repeats
 # itself every slice (a quarter beat at Ardour's 120 beats per minute: 6000 samples at 48 kHz);
 # with it off, the export is the noise, with no such repetition.
-# usage: ardour-session.sh ARDOUR_LUA SCANNER MODULE REPEAT_CHECK
+# With FORMAT vst3, MODULE is the VST 3 bundle and SCANNER Ardour's VST 3 scanner; Ardour must
+# then also show the ten parameters by their names.
+# usage: ardour-session.sh ARDOUR_LUA SCANNER MODULE REPEAT_CHECK [FORMAT]
 set -eu
 . "$(dirname "$0")/../hosts/common.sh"
 lua=$1
 scanner=$2
 module=$3
 check=$4
+format=${5:-vst2}
 require_executable "$lua" "Ardour's Lua session (ardour7-lua)"
-require_executable "$scanner" "Ardour's VST scanner"
-[ -f "$module" ] || fail "no module at $module"
+require_executable "$scanner" "Ardour's plug-in scanner"
+[ -e "$module" ] || fail "no module at $module"
 
 make_scratch
 export XDG_CACHE_HOME="$scratch/cache" XDG_CONFIG_HOME="$scratch/config" \
@@ -21,9 +24,16 @@ export XDG_CACHE_HOME="$scratch/cache" XDG_CONFIG_HOME="$scratch/config" \
 # The session only reads the scanner's cache, keyed by the module's absolute path; the copy is
 # made older than its cache, which Ardour would otherwise take for stale.
 mkdir "$scratch/vst"
-plugin="$scratch/vst/Kestra.so"
-cp "$module" "$plugin"
-touch -d '-2 seconds' "$plugin"
+if [ "$format" = vst3 ]; then
+    plugin="$scratch/vst/Kestra.vst3"
+    cp -R "$module" "$plugin"
+    touch -d '-2 seconds' "$plugin/Contents/x86_64-linux/Kestra.so"
+    export KESTRA_PLUGIN_TYPE=VST3 VST3_PATH="$scratch/vst"
+else
+    plugin="$scratch/vst/Kestra.so"
+    cp "$module" "$plugin"
+    touch -d '-2 seconds' "$plugin"
+fi
 LD_LIBRARY_PATH="$(dirname "$scanner")" "$scanner" -f "$plugin" >"$scratch/scan.log" 2>&1 ||
     fail "the scanner exited with $?"
 grep -q "Found Plugin" "$scratch/scan.log" || fail "Ardour's scanner did not accept Kestra"
@@ -43,6 +53,16 @@ run_session() {
 }
 run_session 1
 run_session 0
+if [ "$format" = vst3 ]; then
+    index=0
+    for name in Mode Pad Spare1 Position Cutoff Repeat Reverse Filter Spare2 Resonance; do
+        grep -q "^parameter $index $name\$" "$scratch/session1.log" || {
+            cat "$scratch/session1.log"
+            fail "Ardour does not show parameter $index as $name"
+        }
+        index=$((index + 1))
+    done
+fi
 "$check" "$scratch/export1/kestra.wav" 6000 repeats
 "$check" "$scratch/export0/kestra.wav" 6000 dry
 echo "Ardour's export shows the repeat"

@@ -1,10 +1,14 @@
 -- Ardour's headless session: a stereo audio track hears the dummy backend's white noise through
 -- Kestra for a second, the repeat switch (parameter 5) is set, and two seconds are exported.
--- Settings come from the environment: KESTRA_SESSION_DIR, KESTRA_EXPORT_DIR, KESTRA_REPEAT_SWITCH.
+-- Settings come from the environment: KESTRA_SESSION_DIR, KESTRA_EXPORT_DIR, KESTRA_REPEAT_SWITCH,
+-- and KESTRA_PLUGIN_TYPE ("VST3" for the VST 3 bundle, else the Linux VST 2 module). The session
+-- prints the parameters Ardour sees, one "parameter INDEX NAME" line each.
 local sessionDir = assert(os.getenv("KESTRA_SESSION_DIR"))
 local exportDir = assert(os.getenv("KESTRA_EXPORT_DIR"))
 local switch = assert(tonumber(os.getenv("KESTRA_REPEAT_SWITCH")))
 local rate = 48000
+local pluginType = os.getenv("KESTRA_PLUGIN_TYPE") == "VST3" and ARDOUR.PluginType.VST3
+    or ARDOUR.PluginType.LXVST
 
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 assert(backend:set_device_name("Uniform White Noise") == 0, "no noise input")
@@ -14,8 +18,12 @@ local track = session:new_audio_track(2, 2, nil, 1, "Noise", ARDOUR.Presentation
     ARDOUR.TrackMode.Normal, true, false):front()
 track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput,
     PBD.GroupControlDisposition.NoGroup)
-local plugin = ARDOUR.LuaAPI.new_plugin(session, "Kestra", ARDOUR.PluginType.LXVST, "")
+local plugin = ARDOUR.LuaAPI.new_plugin(session, "Kestra", pluginType, "")
 assert(not plugin:isnil(), "Ardour does not know Kestra")
+local loaded = plugin:to_insert():plugin(0)
+for i = 0, loaded:parameter_count() - 1 do
+    print("parameter " .. i .. " " .. loaded:parameter_label(i))
+end
 assert(track:add_processor_by_index(plugin, 0, nil, true) == 0, "Kestra was not inserted")
 
 -- The capture rings fill with the input first; a repeat started on empty rings replays silence.

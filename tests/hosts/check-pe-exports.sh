@@ -1,12 +1,15 @@
 #!/bin/sh
 # shellcheck source-path=SCRIPTDIR
-# The Windows DLL exports only "main" and imports only DLLs that ship with Windows: the C++ and
-# thread runtimes are linked in statically, so a user needs no extra DLL beside it.
-# usage: check-pe-exports.sh OBJDUMP DLL
+# The Windows DLL exports only its entry points ("main" by default, else the NAMES given) and
+# imports only DLLs that ship with Windows: the C++ and thread runtimes are linked in statically,
+# so a user needs no extra DLL beside it.
+# usage: check-pe-exports.sh OBJDUMP DLL [NAMES...]
 set -eu
 . "$(dirname "$0")/common.sh"
 objdump_tool=$1
 dll=$2
+shift 2
+names=${*:-main}
 require_executable "$objdump_tool" "mingw-w64 objdump"
 [ -f "$dll" ] || fail "no DLL at $dll"
 
@@ -18,7 +21,9 @@ exports=$(echo "$headers" |
          inside && /^[[:space:]]*\[ *[0-9]+\]/ { print $NF; next }
          inside { inside = 0 }')
 echo "exported by $dll: $exports"
-[ "$exports" = main ] || fail "expected exactly one export, main"
+# shellcheck disable=SC2086 # the names are words
+[ "$(echo "$exports" | sort)" = "$(printf '%s\n' $names | sort)" ] ||
+    fail "expected exactly the exports $names"
 
 imports=$(echo "$headers" | awk '/DLL Name:/ { print $3 }')
 echo "imported DLLs:" "$(echo "$imports" | tr '\n' ' ')"
