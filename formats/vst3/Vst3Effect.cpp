@@ -148,7 +148,12 @@ tresult Vst3Effect::setComponentBank(IBStream* state) {
 tresult Vst3Effect::getComponentBank(IBStream* state) {
     if (!state)
         return kInvalidArgument;
-    return writeBankState(*state, kestra->bankBytes()) ? kResultOk : kResultFalse;
+    const std::span<const uint8_t> live = kestra->bankBytes();
+    std::unique_ptr<uint8_t[]> bank(new (std::nothrow) uint8_t[live.size()]);
+    if (!bank)
+        return kOutOfMemory;
+    snapshotBank(live, bank.get());
+    return writeBankState(*state, {bank.get(), live.size()}) ? kResultOk : kResultFalse;
 }
 
 // The bank is read whole into memory of its own before the instance sees it, so a stream that
