@@ -18,5 +18,5 @@ public:
     virtual void endEdit(int32_t index) = 0;
     // Called on every idle pass the editor makes while a control holds the user-interface
     // thread (a mouse drag), so the host can run its own idle work. Does nothing by default.
-    virtual void idle() {}
+    virtual void hostIdle() {}
 };

@@ -104,9 +104,10 @@ public:
     // Events of the next block, each at its sample offset in that block (an offset beyond the
     // block waits for a later one; a negative offset is due at once). queueMidi takes note-on,
     // note-off and the controllers 123 and 126 (any channel) and ignores other messages;
-    // queueParameter changes a parameter at its sample, the block being cut there. The queue
-    // holds kEventQueueSize events: a MIDI event beyond that is dropped (false), a parameter
-    // change is applied at once instead (false).
+    // queueParameter changes a parameter at its sample, the block being cut there. The answer
+    // is false when the event was not queued: the queue holds kEventQueueSize events, and a
+    // MIDI event beyond that is dropped while a parameter change is applied at once instead; a
+    // parameter index outside the parameters is ignored.
     bool queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2);
     bool queueParameter(int32_t offset, int32_t index, float value);
     // Renders one block: the outputs get the inputs, processed in place, with every queued event

@@ -1,6 +1,8 @@
 // The editor's costs on the user-interface thread: one pressed redraw of the XY pad (the work of
 // every tracking pass) and a whole open and close with the Default skin (bitmaps read from disk,
 // widgets built, one idle pass), on the headless backend.
+#include "core/ControlTable.h"
+#include "core/LayoutReader.h"
 #include "editor/RepeatEditor.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/XYPadControl.h"
@@ -8,8 +10,6 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/headless/HeadlessWindow.h"
 #include "platform/vst2/AudioEffect.h"
-#include "shell/ControlTable.h"
-#include "shell/LayoutReader.h"
 
 #include <benchmark/benchmark.h>
 

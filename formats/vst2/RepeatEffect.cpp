@@ -1,10 +1,7 @@
-#include "shell/RepeatEffect.h"
+#include "formats/vst2/RepeatEffect.h"
 
-#include "engine/HostValues.h"
-#include "platform/os/TraceHook.h"
-#include "shell/LayoutReader.h"
+#include "formats/vst2/VstEditorBridge.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,38 +12,13 @@ void copyText(char* destination, const char* text, std::size_t capacity) {
     std::snprintf(destination, capacity, "%s", text);
 }
 
-bool isParameter(int32_t index) {
-    return index >= 0 && index < kNumParams;
-}
-bool isProgram(int32_t index) {
-    return index >= 0 && index < kNumPrograms;
-}
-
-// A parameter value as display text: five decimals, cut to the 7 characters of a VST
-// parameter text.
-void float2string(float value, char* text) {
-    std::snprintf(text, kVstMaxParamStrLen, "%.5f", static_cast<double>(value));
-}
-
-// A host tempo change smaller than this is jitter of the host's own arithmetic.
-constexpr double kTempoThreshold = 0.001;
-
 } // namespace
 
 RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
-      programs(new (std::nothrow) ProgramRecord[kNumPrograms]) {
-    // The event queue starts empty (its own constructor frees every slot).
-    if (programs) {
-        for (int32_t p = 0; p < kNumPrograms; ++p)
-            initProgram(programs[p]);
-    }
-    engine.setControlTable(&controls);
-    // The initial values are applied while every slot is still plain; being all 0, they map to
-    // 0 whatever kind the layout gives a slot afterwards.
-    if (programs)
-        setProgram(0);
-    skins.LoadSkins();
+      instance(new (std::nothrow) RepeatInstance) {
+    if (!isUsable())
+        return;
     if (audioMaster) {
         setNumInputs(2);
         setNumOutputs(2);
@@ -56,138 +28,99 @@ RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
         hasClip(false);
         setUniqueID(kUniqueId);
     }
-    // The effect base owns the editor from here on: registering it sets effFlagsHasEditor, and
-    // the base deletes it. Without memory for it the plug-in simply has no editor.
-    repeatEditor = new (std::nothrow) RepeatEditor(this, controls, skins);
-    loadLayout(controls, skins.baseDirectory);
+    // The effect base owns the bridge from here on: registering it sets effFlagsHasEditor, and
+    // the base deletes it. An instance without an editor gets none.
+    if (instance->hasEditor()) {
+        if (auto* bridge = new (std::nothrow) VstEditorBridge(this, *instance))
+            instance->setEditorHost(bridge);
+    }
     suspend();
 }
 
 RepeatEffect::~RepeatEffect() = default;
 
 void RepeatEffect::setParameter(int32_t index, float value) {
-    if (!isParameter(index))
-        return;
-    controls.slots[index].setValue(value);
-    std::atomic_ref<float>(currentProgram().values[index]).store(value, std::memory_order_relaxed);
-    if (repeatEditor)
-        repeatEditor->setParameter(index, value);
+    instance->setParameter(index, value);
 }
 
 float RepeatEffect::getParameter(int32_t index) {
-    if (!isParameter(index))
-        return 0.0f;
-    return std::atomic_ref<float>(currentProgram().values[index]).load(std::memory_order_relaxed);
+    return instance->parameter(index);
 }
 
-void RepeatEffect::getParameterLabel(int32_t, char* label) {
-    copyText(label, "Value", kVstMaxParamStrLen);
+void RepeatEffect::getParameterLabel(int32_t index, char* label) {
+    instance->parameterLabel(index, label, kVstMaxParamStrLen);
 }
 
 void RepeatEffect::getParameterDisplay(int32_t index, char* text) {
-    if (isParameter(index))
-        float2string(getParameter(index), text);
+    instance->parameterDisplay(index, text, kVstMaxParamStrLen);
 }
 
 void RepeatEffect::getParameterName(int32_t index, char* text) {
-    if (isParameter(index))
-        copyText(text, controls.slots[index].name, kSlotNameSize);
+    // Hosts give more room than the interface's 8 characters; the layout's names are longer.
+    instance->parameterName(index, text, kSlotNameSize);
 }
 
 void RepeatEffect::setProgram(int32_t program) {
-    if (!isProgram(program))
-        return;
-    // Program changes and chunk loads come from the host's main or user-interface thread while
-    // its audio thread may be rendering; the engine's state belongs to the audio thread, so the
-    // reset waits for the start of the next block (before that block's events).
-    engineResetPending.store(true, std::memory_order_release);
-    curProgram = program;
-    for (int32_t i = 0; i < kNumParams; ++i)
-        setParameter(i, programs[program].values[i]);
+    instance->setProgram(program);
+}
+
+int32_t RepeatEffect::getProgram() {
+    return instance->program();
 }
 
 void RepeatEffect::setProgramName(char* name) {
-    ::setProgramName(currentProgram(), name);
+    instance->setProgramName(name);
 }
 
 void RepeatEffect::getProgramName(char* name) {
-    copyProgramName(currentProgram(), name);
+    instance->programName(instance->program(), name, kVstMaxProgNameLen);
 }
 
 bool RepeatEffect::getProgramNameIndexed(int32_t, int32_t index, char* text) {
-    if (!isProgram(index)) {
-        text[0] = 0;
-        return false;
-    }
-    copyProgramName(programs[index], text);
-    return true;
+    return instance->programName(index, text, kVstMaxProgNameLen);
 }
 
 bool RepeatEffect::copyProgram(int32_t destination) {
-    if (!isProgram(destination))
-        return false;
-    if (destination != curProgram)
-        programs[destination] = currentProgram();
-    return true;
+    return instance->copyProgram(destination);
 }
 
 int32_t RepeatEffect::getChunk(void** data, bool isProgram) {
     // The host reads the live records; nothing is copied.
-    if (isProgram) {
-        *data = &currentProgram();
-        return kProgramChunkSize;
-    }
-    *data = programs.get();
-    return kBankChunkSize;
+    const std::span<const std::byte> bytes =
+        isProgram ? instance->programBytes() : instance->bankBytes();
+    *data = const_cast<std::byte*>(bytes.data());
+    return static_cast<int32_t>(bytes.size());
 }
 
 int32_t RepeatEffect::setChunk(void* data, int32_t byteSize, bool isProgram) {
-    // The content is taken as it comes; only the size decides. A host may hand back the very
-    // pointer getChunk gave it, hence memmove.
-    void* target = isProgram ? static_cast<void*>(&currentProgram()) : programs.get();
-    const int32_t expected = isProgram ? kProgramChunkSize : kBankChunkSize;
-    if (byteSize != expected) {
-        TraceHook("Bad bytesize", byteSize);
-        return 0;
-    }
-    std::memmove(target, data, static_cast<std::size_t>(byteSize));
-    setProgram(curProgram);
-    return 1;
+    const auto size = static_cast<std::size_t>(byteSize);
+    return (isProgram ? instance->loadProgram(data, size) : instance->loadBank(data, size)) ? 1 : 0;
 }
 
 int32_t RepeatEffect::processEvents(VstEvents* list) {
-    events.queueEvents(*list);
+    // The host's list runs past the two entries the record declares. Only MIDI events are
+    // taken; other types and null entries are skipped.
+    VstEvent* const* events = list->events;
+    for (int32_t e = 0; e < list->numEvents; ++e) {
+        const VstEvent* event = events[e];
+        if (!event || event->type != kVstMidiType)
+            continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        instance->queueMidi(midi->deltaFrames, static_cast<uint8_t>(midi->midiData[0]),
+                            static_cast<uint8_t>(midi->midiData[1]),
+                            static_cast<uint8_t>(midi->midiData[2]));
+    }
     return 1;
-}
-
-void RepeatEffect::takeHostTempo() {
-    const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
-    if (!time)
-        return;
-    const double current = gTempo.load(std::memory_order_relaxed);
-    if (!(std::fabs(time->tempo - current) > kTempoThreshold))
-        return;
-    // A tempo that is not a positive finite float (a host without a valid tempo reports 0)
-    // keeps the previous one: the engine divides by it.
-    const float tempo = static_cast<float>(time->tempo);
-    if (std::isfinite(tempo) && tempo > 0.0f)
-        gTempo.store(tempo, std::memory_order_relaxed);
 }
 
 void RepeatEffect::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
     if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1])
         return;
-    if (engineResetPending.exchange(false, std::memory_order_acquire))
-        engine.reset();
-    takeHostTempo();
-    engine.setBuffers(updateBlockSize());
-    float* left = outputs[0];
-    float* right = outputs[1];
-    for (int32_t i = 0; i < sampleFrames; ++i) {
-        left[i] = inputs[0][i];
-        right[i] = inputs[1][i];
-    }
-    events.renderBlock(engine, left, right, sampleFrames);
+    // Without a valid tempo (no time info) the instance keeps the one it has.
+    const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
+    const double tempo = time ? time->tempo : 0.0;
+    instance->setBlockSize(updateBlockSize());
+    instance->process(inputs, outputs, sampleFrames, tempo);
 }
 
 void RepeatEffect::process(float** inputs, float** outputs, int32_t sampleFrames) {
@@ -196,16 +129,14 @@ void RepeatEffect::process(float** inputs, float** outputs, int32_t sampleFrames
 
 void RepeatEffect::setSampleRate(float rate) {
     AudioEffectX::setSampleRate(rate);
-    // Truncated toward zero; a rate that no 32-bit integer holds leaves the last one in force.
-    if (std::isfinite(rate) && rate > -2147483648.0f && rate < 2147483648.0f)
-        gSampleRate.store(static_cast<int32_t>(rate), std::memory_order_relaxed);
+    instance->setSampleRate(rate);
 }
 
 void RepeatEffect::setBlockSize(int32_t size) {
     if (size == 0)
         return;
     AudioEffectX::setBlockSize(size);
-    engine.setBuffers(size);
+    instance->setBlockSize(size);
 }
 
 void RepeatEffect::resume() {

@@ -2,11 +2,11 @@
 // temporary skin folder, and an effect that owns a RepeatEditor the way the plug-in does.
 #pragma once
 
+#include "core/ControlTable.h"
 #include "editor/RepeatEditor.h"
 #include "editor/SkinCatalogue.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/vst2/AudioEffect.h"
-#include "shell/ControlTable.h"
 #include "tests/editor/SkinFiles.h"
 
 #include <cstdio>

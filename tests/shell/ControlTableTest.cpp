@@ -1,5 +1,5 @@
 // Value mapping of the control slots and the table's control bookkeeping.
-#include "shell/ControlTable.h"
+#include "core/ControlTable.h"
 
 #include "platform/gui/CControl.h"
 

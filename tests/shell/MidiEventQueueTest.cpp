@@ -1,5 +1,5 @@
 // The MIDI event queue and the block cutting, against an engine that records what it is asked.
-#include "shell/MidiEventQueue.h"
+#include "core/MidiEventQueue.h"
 
 #include <gtest/gtest.h>
 

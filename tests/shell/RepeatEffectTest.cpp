@@ -1,5 +1,5 @@
 // The instance's host-value and block-size handling, seen from inside.
-#include "shell/RepeatEffect.h"
+#include "formats/vst2/RepeatEffect.h"
 
 #include "engine/HostValues.h"
 #include "tests/shell/FreshSettingsStore.h"
