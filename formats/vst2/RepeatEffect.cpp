@@ -1,6 +1,7 @@
 #include "formats/vst2/RepeatEffect.h"
 
 #include "formats/vst2/VstEditorBridge.h"
+#include "formats/vst2/VstEventList.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,18 +99,9 @@ int32_t RepeatEffect::setChunk(void* data, int32_t byteSize, bool isProgram) {
 }
 
 int32_t RepeatEffect::processEvents(VstEvents* list) {
-    // The host's list runs past the two entries the record declares. Only MIDI events are
-    // taken; other types and null entries are skipped.
-    VstEvent* const* events = list->events;
-    for (int32_t e = 0; e < list->numEvents; ++e) {
-        const VstEvent* event = events[e];
-        if (!event || event->type != kVstMidiType)
-            continue;
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        instance->queueMidi(midi->deltaFrames, static_cast<uint8_t>(midi->midiData[0]),
-                            static_cast<uint8_t>(midi->midiData[1]),
-                            static_cast<uint8_t>(midi->midiData[2]));
-    }
+    forEachMidiEvent(*list, [this](int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
+        instance->queueMidi(offset, status, data1, data2);
+    });
     return 1;
 }
 
