@@ -49,6 +49,7 @@ public:
 
     // Parameters 0..kNumParams - 1. An index outside that range is ignored (setters) or answers
     // 0, an empty text or false.
+    // How many parameters there are (10).
     static constexpr int32_t parameterCount() { return kNumParams; }
     // Stores the value in the current program and the control table, feeds the engine and marks
     // the parameter for the editor, which shows it at its next idle. Any thread.
@@ -61,6 +62,8 @@ public:
     void parameterDisplay(int32_t index, char* text, std::size_t size) const;
     // The unit text ("Value"), cut to size - 1 characters.
     void parameterLabel(int32_t index, char* text, std::size_t size) const;
+    // What the parameter is: a menu when the layout makes it one, a switch for the repeat and
+    // reverse switches, else continuous.
     ParameterKind parameterKind(int32_t index) const;
     // For a menu parameter: how many entries it has (0 for any other parameter), the name of
     // entry k (false for an entry it does not have) and the parameter value that selects it.
@@ -70,8 +73,11 @@ public:
 
     // Programs 0..kNumPrograms - 1. Selecting one applies its values to every parameter and
     // resets the engine at the start of the next block.
+    // How many programs there are (128).
     static constexpr int32_t programCount() { return kNumPrograms; }
+    // Selects a program; an index outside the bank is ignored.
     void setProgram(int32_t program);
+    // The current program.
     int32_t program() const { return currentProgram_.load(std::memory_order_relaxed); }
     // The name of a program, cut to size - 1 characters; false (and an empty text) for an index
     // outside the bank.
@@ -94,11 +100,15 @@ public:
 
     // Audio. The sample rate is truncated to whole Hz; a rate that no 32-bit integer holds
     // leaves the previous one in force. A block size of 0 is ignored; the engine refuses slices
-    // longer than the block size.
+    // longer than the block size, and every slice before a block size is set (the output is
+    // then the dry input): set it (the host's largest block, or 256 or more) before process.
     void setSampleRate(double rate);
+    // The sample rate in force, whole Hz (44100 until one is set).
     int32_t sampleRate() const { return engine_.inputs().sampleRate(); }
     void setBlockSize(int32_t frames);
+    // The largest slice the engine renders (0 until a block size is set).
     int32_t blockSize() const { return engine_.blockSize(); }
+    // The tempo in force, beats per minute (120 until the host gives one).
     float tempo() const { return engine_.inputs().tempo(); }
 
     // Events of the next block, each at its sample offset in that block (an offset beyond the
@@ -120,14 +130,17 @@ public:
     // nothing. The host is not owned and must outlive the editor's use; without one, edits made
     // in the editor are applied to the instance alone.
     bool hasEditor() const { return editor_ != nullptr; }
+    // The host the editor's edits go to (null: none).
     void setEditorHost(EditorHost* host) { editorHost_ = host; }
     // Builds the editor's window inside the host's parent (an X11 Window id or an HWND).
     bool openEditor(void* parentWindow);
     // Periodic user-interface work while open: shows parameters changed since the last idle,
     // handles window events and redraws.
     void idleEditor();
+    // Destroys the editor's window; the editor can be opened again.
     void closeEditor();
     bool isEditorOpen() const;
+    // The size the editor asks its host for, in pixels.
     static constexpr EditorSize editorSize() { return {400, 275}; }
 
     // Observers for tests and benchmarks.
