@@ -122,7 +122,8 @@ void Vst3EditorView::onTimer() {
 tresult Vst3EditorView::getSize(ViewRect* size) {
     if (!size)
         return kInvalidArgument;
-    *size = {0, 0, KestraInstance::kEditorWidth, KestraInstance::kEditorHeight};
+    const EditorSize editor = RepeatInstance::editorSize();
+    *size = {0, 0, editor.width, editor.height};
     return kResultOk;
 }
 
@@ -138,8 +139,9 @@ tresult Vst3EditorView::setFrame(IPlugFrame* newFrame) {
 tresult Vst3EditorView::checkSizeConstraint(ViewRect* rect) {
     if (!rect)
         return kInvalidArgument;
-    rect->right = rect->left + KestraInstance::kEditorWidth;
-    rect->bottom = rect->top + KestraInstance::kEditorHeight;
+    const EditorSize editor = RepeatInstance::editorSize();
+    rect->right = rect->left + editor.width;
+    rect->bottom = rect->top + editor.height;
     return kResultOk;
 }
 

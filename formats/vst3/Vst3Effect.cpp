@@ -15,12 +15,12 @@ namespace kestra_vst3 {
 namespace {
 
 constexpr int32_t kNumChannels = 2;
-constexpr int32_t kLastProgram = KestraInstance::kProgramCount - 1;
+constexpr int32_t kLastProgram = RepeatInstance::programCount() - 1;
 constexpr int kAllNotesOff = 123;
 constexpr int kMonoModeOn = 126;
 
 bool isInstanceParameter(ParamID id) {
-    return id < static_cast<ParamID>(KestraInstance::kParameterCount);
+    return id < static_cast<ParamID>(RepeatInstance::parameterCount());
 }
 
 double clampUnit(double value) {
@@ -31,21 +31,36 @@ int32_t programOf(ParamValue normalized) {
     return static_cast<int32_t>(std::lround(clampUnit(normalized) * kLastProgram));
 }
 
+// The VST 2 display text of a value: five decimals, cut to the 7 characters of a VST 2
+// parameter text (the instance shows only its current value).
+void vst2Display(float value, char* text, std::size_t size) {
+    char display[8];
+    std::snprintf(display, sizeof display, "%.5f", static_cast<double>(value));
+    std::snprintf(text, size, "%s", display);
+}
+
 } // namespace
 
 Vst3Effect* Vst3Effect::create() {
     Vst3Effect* effect = new (std::nothrow) Vst3Effect();
     if (!effect)
         return nullptr;
-    effect->kestra = KestraInstance::create(*effect);
-    if (!effect->kestra) {
+    try {
+        effect->kestra.reset(new (std::nothrow) RepeatInstance());
+    } catch (...) {
+        effect->kestra.reset();
+    }
+    if (!effect->kestra || !effect->kestra->isUsable()) {
         delete effect;
         return nullptr;
     }
+    effect->kestra->setEditorHost(effect);
     return effect;
 }
 
 Vst3Effect::~Vst3Effect() {
+    if (kestra)
+        kestra->closeEditor();
     if (componentHandler)
         componentHandler->release();
 }
@@ -148,7 +163,9 @@ tresult Vst3Effect::setComponentBank(IBStream* state) {
 tresult Vst3Effect::getComponentBank(IBStream* state) {
     if (!state)
         return kInvalidArgument;
-    const std::span<const uint8_t> live = kestra->bankBytes();
+    const std::span<const std::byte> bytes = kestra->bankBytes();
+    const std::span<const uint8_t> live{reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size()};
     std::unique_ptr<uint8_t[]> bank(new (std::nothrow) uint8_t[live.size()]);
     if (!bank)
         return kOutOfMemory;
@@ -203,7 +220,7 @@ tresult Vst3Effect::setProcessing(TBool) {
     return kResultOk;
 }
 
-void Vst3Effect::queueParameterChanges(IParameterChanges* changes) {
+void Vst3Effect::queueParameterChanges(IParameterChanges* changes, int32_t frames) {
     if (!changes)
         return;
     const int32_t queues = changes->getParameterCount();
@@ -218,11 +235,14 @@ void Vst3Effect::queueParameterChanges(IParameterChanges* changes) {
             ParamValue value = 0.0;
             if (queue->getPoint(p, offset, value) != kResultOk)
                 continue;
-            offset = std::max(offset, 0);
+            offset = std::clamp(offset, 0, std::max(frames - 1, 0));
             if (isInstanceParameter(id)) {
                 const auto index = static_cast<int32_t>(id);
-                kestra->queueParameter(offset, index, instanceValue(index, value));
-            } else if (id == kResetParameter) {
+                if (frames > 0)
+                    kestra->queueParameter(offset, index, instanceValue(index, value));
+                else
+                    kestra->setParameter(index, instanceValue(index, value));
+            } else if (id == kResetParameter && frames > 0) {
                 kestra->queueMidi(offset, 0xB0, kAllNotesOff, 0);
             } else if (id == kProgramParameter && p + 1 == points) {
                 // A program change applies as a whole, before the block: it resets the engine.
@@ -267,16 +287,13 @@ void Vst3Effect::queueEvents(IEventList* events, int32_t frames) {
 tresult Vst3Effect::process(ProcessData& data) {
     if (data.symbolicSampleSize != kSample32)
         return kResultFalse;
-    const int32_t frames = std::max(data.numSamples, 0);
-    queueParameterChanges(data.inputParameterChanges);
-    queueEvents(data.inputEvents, frames);
-
     float* inputs[kNumChannels] = {};
     float* outputs[kNumChannels] = {};
-    const bool haveAudio =
-        frames > 0 && data.numInputs >= 1 && data.numOutputs >= 1 && data.inputs && data.outputs &&
-        data.inputs[0].numChannels >= kNumChannels && data.outputs[0].numChannels >= kNumChannels &&
-        data.inputs[0].channelBuffers32 && data.outputs[0].channelBuffers32;
+    const bool haveAudio = data.numSamples > 0 && data.numInputs >= 1 && data.numOutputs >= 1 &&
+                           data.inputs && data.outputs &&
+                           data.inputs[0].numChannels >= kNumChannels &&
+                           data.outputs[0].numChannels >= kNumChannels &&
+                           data.inputs[0].channelBuffers32 && data.outputs[0].channelBuffers32;
     if (haveAudio) {
         for (int32_t c = 0; c < kNumChannels; ++c) {
             inputs[c] = data.inputs[0].channelBuffers32[c];
@@ -284,13 +301,18 @@ tresult Vst3Effect::process(ProcessData& data) {
         }
     }
     const bool buffersPresent = haveAudio && inputs[0] && inputs[1] && outputs[0] && outputs[1];
+    // Without buffers (a host flushing parameters) the block is empty: the parameter changes
+    // apply at once and the notes, having no sample, are dropped.
+    const int32_t frames = buffersPresent ? data.numSamples : 0;
+    queueParameterChanges(data.inputParameterChanges, frames);
+    if (frames == 0)
+        return kResultOk;
+    queueEvents(data.inputEvents, frames);
     const ProcessContext* context = data.processContext;
     const double tempo =
         context && (context->state & ProcessContext::kTempoValid) ? context->tempo : 0.0;
-    // Without buffers (a host flushing parameters) the block is empty: the changes still apply.
-    kestra->process(inputs, outputs, buffersPresent ? frames : 0, tempo);
-    if (buffersPresent)
-        data.outputs[0].silenceFlags = 0;
+    kestra->process(inputs, outputs, frames, tempo);
+    data.outputs[0].silenceFlags = 0;
     return kResultOk;
 }
 
@@ -309,11 +331,11 @@ tresult Vst3Effect::getControllerState(IBStream*) {
 
 int32_t Vst3Effect::stepCount(int32_t index) const {
     switch (kestra->parameterKind(index)) {
-    case ParameterKind::onOff:
+    case ParameterKind::Switch:
         return 1;
-    case ParameterKind::menu:
+    case ParameterKind::Menu:
         return std::max(kestra->menuEntryCount(index) - 1, 0);
-    case ParameterKind::continuous:
+    case ParameterKind::Continuous:
         break;
     }
     return 0;
@@ -325,20 +347,20 @@ float Vst3Effect::instanceValue(int32_t index, ParamValue normalized) const {
     const double value = clampUnit(normalized);
     const int32_t steps = stepCount(index);
     switch (kestra->parameterKind(index)) {
-    case ParameterKind::onOff:
+    case ParameterKind::Switch:
         return value >= 0.5 ? 1.0f : 0.0f;
-    case ParameterKind::menu:
-        return KestraInstance::menuEntryValue(static_cast<int32_t>(std::lround(value * steps)));
-    case ParameterKind::continuous:
+    case ParameterKind::Menu:
+        return RepeatInstance::menuEntryValue(static_cast<int32_t>(std::lround(value * steps)));
+    case ParameterKind::Continuous:
         break;
     }
     return static_cast<float>(value);
 }
 
 ParamValue Vst3Effect::normalizedValue(int32_t index, float value) const {
-    if (kestra->parameterKind(index) == ParameterKind::menu) {
+    if (kestra->parameterKind(index) == ParameterKind::Menu) {
         const int32_t steps = stepCount(index);
-        const double entry = static_cast<double>(value) / KestraInstance::menuEntryValue(1);
+        const double entry = static_cast<double>(value) / RepeatInstance::menuEntryValue(1);
         return steps > 0 ? clampUnit(entry / steps) : 0.0;
     }
     return clampUnit(value);
@@ -360,7 +382,7 @@ tresult Vst3Effect::getParameterInfo(int32_t index, ParameterInfo& info) {
         info.stepCount = stepCount(index);
         info.defaultNormalizedValue = 0.0; // a fresh program holds 0 everywhere
         info.flags = ParameterInfo::kCanAutomate;
-        if (kestra->parameterKind(index) == ParameterKind::menu)
+        if (kestra->parameterKind(index) == ParameterKind::Menu)
             info.flags |= ParameterInfo::kIsList;
     } else if (info.id == kProgramParameter) {
         toUtf16(info.title, 128, "Program");
@@ -383,16 +405,16 @@ tresult Vst3Effect::getParamStringByValue(ParamID id, ParamValue value, String12
     if (isInstanceParameter(id)) {
         const auto index = static_cast<int32_t>(id);
         switch (kestra->parameterKind(index)) {
-        case ParameterKind::onOff:
+        case ParameterKind::Switch:
             std::snprintf(display, sizeof display, "%s", value >= 0.5 ? "On" : "Off");
             break;
-        case ParameterKind::menu:
+        case ParameterKind::Menu:
             kestra->menuEntryName(
                 index, static_cast<int32_t>(std::lround(clampUnit(value) * stepCount(index))),
                 display, sizeof display);
             break;
-        case ParameterKind::continuous:
-            kestra->parameterDisplay(index, instanceValue(index, value), display, sizeof display);
+        case ParameterKind::Continuous:
+            vst2Display(instanceValue(index, value), display, sizeof display);
             break;
         }
     } else if (id == kProgramParameter) {
@@ -411,12 +433,12 @@ tresult Vst3Effect::getParamValueByString(ParamID id, char16* text, ParamValue& 
     char given[128] = {};
     fromUtf16(given, sizeof given, text);
     const int32_t steps = stepCount(index);
-    if (kestra->parameterKind(index) == ParameterKind::onOff) {
+    if (kestra->parameterKind(index) == ParameterKind::Switch) {
         if (std::strcmp(given, "On") == 0 || std::strcmp(given, "Off") == 0) {
             value = given[1] == 'n' ? 1.0 : 0.0;
             return kResultOk;
         }
-    } else if (kestra->parameterKind(index) == ParameterKind::menu) {
+    } else if (kestra->parameterKind(index) == ParameterKind::Menu) {
         for (int32_t k = 0; k <= steps; ++k) {
             char entry[128] = {};
             kestra->menuEntryName(index, k, entry, sizeof entry);
@@ -498,17 +520,34 @@ IPlugView* Vst3Effect::createView(FIDString name) {
     return Vst3EditorView::create(*this);
 }
 
+// VST 3 hosts expect every value change of an edit inside a begin and an end; a change the
+// editor makes outside a gesture of its own becomes a gesture of one change.
 void Vst3Effect::beginEdit(int32_t index) {
+    if (!isInstanceParameter(static_cast<ParamID>(index)))
+        return;
+    gestureOpen[index] = true;
     if (componentHandler)
         componentHandler->beginEdit(static_cast<ParamID>(index));
 }
 
 void Vst3Effect::performEdit(int32_t index, float value) {
-    if (componentHandler)
-        componentHandler->performEdit(static_cast<ParamID>(index), normalizedValue(index, value));
+    if (!isInstanceParameter(static_cast<ParamID>(index)))
+        return;
+    kestra->setParameter(index, value);
+    if (!componentHandler)
+        return;
+    const auto id = static_cast<ParamID>(index);
+    if (!gestureOpen[index])
+        componentHandler->beginEdit(id);
+    componentHandler->performEdit(id, normalizedValue(index, value));
+    if (!gestureOpen[index])
+        componentHandler->endEdit(id);
 }
 
 void Vst3Effect::endEdit(int32_t index) {
+    if (!isInstanceParameter(static_cast<ParamID>(index)))
+        return;
+    gestureOpen[index] = false;
     if (componentHandler)
         componentHandler->endEdit(static_cast<ParamID>(index));
 }
@@ -538,7 +577,7 @@ tresult Vst3Effect::getProgramListInfo(int32_t listIndex, ProgramListInfo& info)
         return kInvalidArgument;
     info = {};
     info.id = kProgramListId;
-    info.programCount = KestraInstance::kProgramCount;
+    info.programCount = RepeatInstance::programCount();
     toUtf16(info.name, 128, "Programs");
     return kResultOk;
 }

@@ -1,6 +1,6 @@
 // Kestra as a VST 3 plug-in: one object that is the component, its audio processor and its edit
 // controller, with MIDI controller mapping and the program list. It translates the host's calls
-// to the instance (KestraInstance) and back.
+// to the instance core (RepeatInstance) and back.
 //
 // Threads: process, setProcessing and setupProcessing come from the host's audio thread (the
 // latter two while processing is off); the controller calls and the view from its user-interface
@@ -11,7 +11,8 @@
 // repeats at its sample, as those controllers do for VST 2.
 #pragma once
 
-#include "formats/vst3/KestraInstance.h"
+#include "core/EditorHost.h"
+#include "core/RepeatInstance.h"
 #include "platform/vst3/Vst3Controller.h"
 
 #include <atomic>
@@ -134,7 +135,7 @@ public:
     }
 
     // For the view.
-    KestraInstance& instance() { return *kestra; }
+    RepeatInstance& instance() { return *kestra; }
 
 private:
     Vst3Effect() = default;
@@ -145,7 +146,8 @@ private:
     tresult setControllerState(IBStream* state) override;
     tresult getControllerState(IBStream* state) override;
 
-    // EditorHost: the editor's edits go to the host's component handler.
+    // EditorHost: the editor's edits apply to the instance and go to the host's component
+    // handler.
     void beginEdit(int32_t index) override;
     void performEdit(int32_t index, float value) override;
     void endEdit(int32_t index) override;
@@ -155,12 +157,14 @@ private:
     ParamValue normalizedValue(int32_t index, float value) const;
     int32_t stepCount(int32_t index) const;
     tresult loadState(IBStream* state);
-    void queueParameterChanges(IParameterChanges* changes);
+    void queueParameterChanges(IParameterChanges* changes, int32_t frames);
     void queueEvents(IEventList* events, int32_t frames);
 
     std::atomic<uint32_t> references{1};
-    std::unique_ptr<KestraInstance> kestra;
+    std::unique_ptr<RepeatInstance> kestra;
     IComponentHandler* componentHandler = nullptr; // one reference held
+    // Which parameters the editor is inside a gesture of (user-interface thread only).
+    bool gestureOpen[RepeatInstance::parameterCount()] = {};
 };
 
 } // namespace kestra_vst3
