@@ -98,8 +98,17 @@ void SkinCatalogue::LoadSkins() {
     currentSkin = 0;
     RegistryKey key;
     if (!key.openForQuery(kSkinRegistryKey)) {
-        // Before the store knows a skin: the built-in directory and the single default skin.
-        copyCut(baseDirectory, fallbackDirectory);
+        // Before the store knows a skin: the built-in directory and the single default skin. A
+        // module in a bundle (VST 3) carries its skins with it: its resources stand in for the
+        // built-in directory, so its first instance already finds its layout.
+        char moduleDirectory[kMaxPath];
+        copyCut(moduleDirectory, gModulePath);
+        cutAfterLastSeparator(moduleDirectory);
+        char resources[kMaxPath];
+        copyCut(resources, moduleDirectory);
+        useBundleResources(resources);
+        copyCut(baseDirectory,
+                std::strcmp(resources, moduleDirectory) != 0 ? resources : fallbackDirectory);
     } else {
         cutAfterLastSeparator(gModulePath);
         copyCut(baseDirectory, gModulePath);

@@ -188,6 +188,19 @@ TEST_F(SkinCatalogueTest, WithoutTheKeyTheFallbackAndTheDefaultSkinAreUsedAndZer
     EXPECT_EQ(next->skinCount, 2);
 }
 
+// A bundle's module finds the bundle's skins with and without the key.
+TEST_F(SkinCatalogueTest, AModuleInABundleUsesTheBundlesResources) {
+    const std::string s(1, kPathSeparator);
+    const std::string contents = kFixtures + s + "Kestra.vst3" + s + "Contents" + s;
+    placeModuleIn(contents + "x86_64-linux" + s);
+    auto first = load();
+    EXPECT_EQ(std::string(first->baseDirectory), contents + "Resources" + s);
+    EXPECT_EQ(skinsOf(*first), (std::vector<Skin>{{"Default", 204, 255, 84}}));
+    placeModuleIn(contents + "x86_64-linux" + s);
+    auto next = load();
+    EXPECT_EQ(std::string(next->baseDirectory), contents + "Resources" + s) << "with the key";
+}
+
 TEST_F(SkinCatalogueTest, WithTheKeyTheModulesListAndStoredIndexChooseTheSkin) {
     const struct {
         const char* stored;

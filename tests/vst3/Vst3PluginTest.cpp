@@ -1,6 +1,7 @@
 // Kestra's VST 3 bundle through the project's VST 3 harness, loaded as hosts load it: identity,
 // buses, parameters, programs, state, MIDI mapping, and audio bit-identical to the VST 2 module
 // for the same scene.
+#include "tests/shell/FreshSettingsStore.h"
 #include "tests/vst3/PublishedUid.h"
 #include "tests/vst3/Vst3Rig.h"
 
@@ -189,6 +190,16 @@ TEST_F(Vst3PluginTest, TheTenParametersHaveTheirVst2NamesStepsAndTexts) {
     }
     EXPECT_EQ(plugin->parameterTitle(0), "Mode");
     EXPECT_EQ(plugin->parameterTitle(5), "Repeat");
+}
+
+// The very first instance, before any skin choice is stored, reads the layout in the bundle.
+TEST_F(Vst3PluginTest, AFirstInstanceFindsTheLayoutInItsBundle) {
+    fixtures::TempFolder folder;
+    FreshSettingsStore store{folder.path().string()};
+    auto first = newPlugin();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parameterTitle(0), "Mode");
+    EXPECT_EQ(first->parameterText(7, 0.5), "Low-pass");
 }
 
 TEST_F(Vst3PluginTest, SteppedValuesReachTheInstanceAsTheVst2ValuesOfTheirEntries) {
