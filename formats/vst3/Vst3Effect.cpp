@@ -82,6 +82,8 @@ tresult Vst3Effect::queryInterface(const TUID iid, void** object) {
         found = static_cast<IMidiMapping*>(this);
     else if (IUnitInfo::iid.matches(iid))
         found = static_cast<IUnitInfo*>(this);
+    else if (IProcessContextRequirements::iid.matches(iid))
+        found = static_cast<IProcessContextRequirements*>(this);
     *object = found;
     if (!found)
         return kNoInterface;

@@ -60,6 +60,7 @@ class Vst3Effect final : public ComponentSide,
                          public ControllerSide,
                          public IMidiMapping,
                          public IUnitInfo,
+                         public IProcessContextRequirements,
                          private EditorHost {
 public:
     // Null when the instance cannot be built; the answer holds one reference.
@@ -96,6 +97,11 @@ public:
     tresult VST3_CALL setProcessing(TBool state) override;
     tresult VST3_CALL process(ProcessData& data) override;
     uint32_t VST3_CALL getTailSamples() override { return 0; }
+
+    // IProcessContextRequirements: the tempo is all the instance reads of the transport.
+    uint32_t VST3_CALL getProcessContextRequirements() override {
+        return IProcessContextRequirements::kNeedTempo;
+    }
 
     // IEditController
     tresult VST3_CALL setComponentState(IBStream* state) override;

@@ -256,6 +256,15 @@ public:
     virtual uint32_t VST3_CALL getTailSamples() = 0;
 };
 
+// What of the transport the processor needs; hosts may leave out what is not asked for.
+class IProcessContextRequirements : public FUnknown {
+public:
+    static constexpr Uid iid = Uid::fromWords(0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0);
+    enum Flags : uint32_t { kNeedTempo = 1 << 6 };
+
+    virtual uint32_t VST3_CALL getProcessContextRequirements() = 0;
+};
+
 // Layouts: the same on every target except where a pointer is inside.
 static_assert(sizeof(BusInfo) == 276 && offsetof(BusInfo, busType) == 268);
 static_assert(sizeof(RoutingInfo) == 12);

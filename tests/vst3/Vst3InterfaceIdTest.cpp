@@ -26,6 +26,8 @@ const PublishedId kIds[] = {
     {"IPluginFactory3", IPluginFactory3::iid, "4555A2AB C1234E57 9B122910 36878931"},
     {"IComponent", IComponent::iid, "E831FF31 F2D54301 928EBBEE 25697802"},
     {"IAudioProcessor", IAudioProcessor::iid, "42043F99 B7DA453C A569E79D 9AAEC33D"},
+    {"IProcessContextRequirements", IProcessContextRequirements::iid,
+     "2A654303 EF764E3D 95B5FE83 730EF6D0"},
     {"IParamValueQueue", IParamValueQueue::iid, "01263A18 ED074F6F 98C9D356 4686F9BA"},
     {"IParameterChanges", IParameterChanges::iid, "A4779663 0BB64A56 B44384A8 466FEB9D"},
     {"IEventList", IEventList::iid, "3A2C4214 346349FE B2C4F397 B9695A44"},

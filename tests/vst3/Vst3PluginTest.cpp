@@ -107,8 +107,9 @@ TEST_F(Vst3PluginTest, FactoryRefusesOtherClassesAndInterfaces) {
     EXPECT_EQ(factory->createInstance(classInfo.cid, IPlugView::iid.bytes, &object), kNoInterface);
     EXPECT_EQ(object, nullptr);
     // The component answers for every interface it has, and for no other.
-    for (const Uid* iid : {&IAudioProcessor::iid, &IEditController::iid, &IMidiMapping::iid,
-                           &IUnitInfo::iid, &FUnknown::iid, &IPluginBase::iid}) {
+    for (const Uid* iid :
+         {&IAudioProcessor::iid, &IEditController::iid, &IMidiMapping::iid, &IUnitInfo::iid,
+          &IProcessContextRequirements::iid, &FUnknown::iid, &IPluginBase::iid}) {
         void* found = nullptr;
         ASSERT_EQ(plugin->component()->queryInterface(iid->bytes, &found), kResultOk);
         ASSERT_NE(found, nullptr);
@@ -145,6 +146,11 @@ TEST_F(Vst3PluginTest, BusesAreStereoInStereoOutAndOneEventInput) {
     EXPECT_EQ(plugin->processor()->setBusArrangements(&stereo, 1, &stereo, 1), kResultTrue);
     EXPECT_EQ(plugin->processor()->canProcessSampleSize(kSample32), kResultTrue);
     EXPECT_EQ(plugin->processor()->canProcessSampleSize(kSample64), kResultFalse);
+    IProcessContextRequirements* requirements = plugin->query<IProcessContextRequirements>();
+    ASSERT_NE(requirements, nullptr);
+    EXPECT_EQ(requirements->getProcessContextRequirements(),
+              uint32_t(IProcessContextRequirements::kNeedTempo));
+    requirements->release();
 }
 
 TEST_F(Vst3PluginTest, TheTenParametersHaveTheirVst2NamesStepsAndTexts) {
