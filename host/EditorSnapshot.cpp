@@ -1,5 +1,6 @@
 #include "host/EditorSnapshot.h"
 
+#include "host/AtomicOutputFile.h"
 #include "host/PluginHost.h"
 #include "host/PngFile.h"
 #include "host/RenderError.h"
@@ -41,7 +42,7 @@ private:
 // The editor's window is the rectangle it reports to the host; the frame behind it may be
 // larger, and a host shows only that rectangle, so the picture is cut to it. Answers false when
 // there is no picture of the frame to cut.
-bool writeEditorWindow(PluginHost& host, const std::string& framePicture, const std::string& path) {
+bool writeEditorWindow(PluginHost& host, const std::string& framePicture, AtomicOutputFile& file) {
     using Picture = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     ERect* rect = nullptr;
     if (host.dispatch(effEditGetRect, 0, 0, &rect) != 1 || !rect)
@@ -60,16 +61,17 @@ bool writeEditorWindow(PluginHost& host, const std::string& framePicture, const 
     cairo_set_source_surface(cr, frame.get(), -rect->left, -rect->top);
     cairo_paint(cr);
     cairo_destroy(cr);
-    writePngFile(window.get(), path);
+    writePngFile(window.get(), file);
     return true;
 }
 
 } // namespace
 
-void writeEditorSnapshot(PluginHost& host, const std::string& path) {
+void writeEditorSnapshot(PluginHost& host, AtomicOutputFile& file) {
     if (!(host.effect()->flags & effFlagsHasEditor))
         throw RenderError("the plug-in has no editor to take a snapshot of");
-    const std::string frame = path + ".frame" + std::to_string(getpid());
+    // Beside the output's own temporary file, so an interrupt's cleanup knows its name.
+    const std::string frame = file.temporary() + ".frame";
     {
         ScopedVariable backend("KESTRA_GUI", "headless");
         ScopedVariable picture("KESTRA_GUI_SNAPSHOT", frame);
@@ -86,7 +88,7 @@ void writeEditorSnapshot(PluginHost& host, const std::string& path) {
             std::filesystem::remove(path, ignored);
         }
     } framePicture{frame};
-    if (!writeEditorWindow(host, frame, path))
+    if (!writeEditorWindow(host, frame, file))
         throw RenderError("the plug-in wrote no editor picture (only Kestra's editor can be "
                           "pictured without a screen)");
 }

@@ -6,6 +6,13 @@
 #include <cstdio>
 #include <exception>
 
+namespace {
+
+constexpr int kProcessingFailed = 1;
+constexpr int kUsageWrong = 2;
+
+} // namespace
+
 int main(int argc, char** argv) {
     try {
         const RenderJob job = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc),
@@ -14,13 +21,20 @@ int main(int argc, char** argv) {
             std::fputs(helpText().c_str(), stdout);
             return 0;
         }
+        if (job.showVersion) {
+            std::fputs(versionText().c_str(), stdout);
+            return 0;
+        }
         if (job.rendersDemo())
             runDemo(job);
         else
             runRenderJob(job);
         return 0;
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "kestra-render: %s\n", error.what());
+        return kUsageWrong;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kestra-render: %s\n", error.what());
-        return 1;
+        return kProcessingFailed;
     }
 }

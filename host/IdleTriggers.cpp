@@ -1,0 +1,75 @@
+#include "host/IdleTriggers.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kFirstBeatNote = 48;
+constexpr int kLastBeatNote = 54;
+constexpr int kLastPitchedNote = 100;
+constexpr int kPitchedMode = 2;
+
+std::string timeText(const TimePoint& point) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g%s", point.value, point.inSeconds ? "s" : "");
+    return text;
+}
+
+std::string spanText(const TimePoint& start, const TimePoint& end) {
+    return "@" + timeText(start) + ":" + timeText(end);
+}
+
+// The sample a trigger starts at, rounded as the render script rounds it.
+double sampleAt(const TimePoint& point, const TempoMap& tempo, int sampleRate) {
+    return std::round((point.inSeconds ? point.value : tempo.secondsAtBeat(point.value)) *
+                      sampleRate);
+}
+
+std::string endText(std::size_t frames, int sampleRate) {
+    char text[48];
+    std::snprintf(text, sizeof text, "the input ends at %.2f s",
+                  static_cast<double>(frames) / sampleRate);
+    return text;
+}
+
+std::optional<std::string> noteRangeFault(int note, int mode) {
+    if (mode == kPitchedMode) {
+        if (note <= kLastPitchedNote)
+            return std::nullopt;
+        return "the pitched mode plays notes 0..100";
+    }
+    if (note >= kFirstBeatNote && note <= kLastBeatNote)
+        return std::nullopt;
+    return std::string(mode == 1 ? "the fine" : "the divisions") + " mode plays notes 48..54";
+}
+
+} // namespace
+
+std::vector<std::string> idleTriggers(const RenderJob& job, std::optional<int> kestraMode,
+                                      const TempoMap& tempo, int sampleRate, std::size_t frames) {
+    std::vector<std::string> found;
+    const auto length = static_cast<double>(frames);
+    for (const NoteTrigger& note : job.notes) {
+        const std::string name =
+            "note " + std::to_string(note.note) + spanText(note.start, note.end);
+        if (kestraMode)
+            if (const auto fault = noteRangeFault(note.note, *kestraMode)) {
+                found.push_back(name + " does nothing: " + *fault);
+                continue;
+            }
+        if (sampleAt(note.start, tempo, sampleRate) >= length)
+            found.push_back(name + " does nothing: it starts after " + endText(frames, sampleRate));
+    }
+    for (const PadGesture& pad : job.pads) {
+        char position[64];
+        std::snprintf(position, sizeof position, "%g,%g", static_cast<double>(pad.x),
+                      static_cast<double>(pad.y));
+        const std::string name = std::string("pad ") + position + spanText(pad.start, pad.end);
+        // The pad is pressed at the first block boundary at or after its start.
+        const double block = job.blockSize;
+        if (std::ceil(sampleAt(pad.start, tempo, sampleRate) / block) * block >= length)
+            found.push_back(name + " does nothing: it starts after " + endText(frames, sampleRate));
+    }
+    return found;
+}
