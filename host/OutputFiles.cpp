@@ -14,14 +14,18 @@ namespace {
 // The file a write to path lands in: a symbolic link (or a chain of them) is followed to its
 // target, which need not exist yet.
 std::string writtenFile(const std::string& path) {
-    struct stat link {};
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
-        return path;
-    std::error_code error;
-    const auto target = std::filesystem::weakly_canonical(path, error);
-    if (error)
-        throw RenderError("cannot follow the link " + path + ": " + error.message());
-    return target.string();
+    constexpr int kMostLinks = 40;
+    std::filesystem::path current = path;
+    for (int step = 0; step < kMostLinks; ++step) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
+            return current.string();
+        const auto target = std::filesystem::read_symlink(current, error);
+        if (error)
+            throw RenderError("cannot follow the link " + path + ": " + error.message());
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    throw RenderError("cannot follow the link " + path + ": too many levels of links");
 }
 
 // No write permission for anyone, or none for this user. The permission bits count even for the
