@@ -258,6 +258,8 @@ TEST_F(EndToEndRender, PadRampSweepsTheFilterWhileHeld) {
             folder);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const Wave output = readWave(folder / "out.wav");
+        if (output.samples[0].size() < 108000)
+            return std::pair{0.0, 0.0};
         // Held from sample 22528 (beat 1) to 110592 (beat 5).
         return std::pair{neighbourRatio(output.samples[0], 24000, 34000, -1.0f),
                          neighbourRatio(output.samples[0], 96000, 108000, -1.0f)};

@@ -212,6 +212,7 @@ inline Wave readWave(const fs::path& path) {
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
         ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
+        wave.samples.assign(2, {});
         return wave;
     }
     wave.sampleRate = info.samplerate;

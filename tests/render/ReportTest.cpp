@@ -110,7 +110,9 @@ TEST_F(Report, ClippedSamplesAreCountedWithAHint) {
               "--format float keeps them\n");
     const ProgramRun floating = runRender({"loud.wav", "float.wav"}, folder);
     EXPECT_EQ(floating.err, "");
-    EXPECT_FLOAT_EQ(readWave(folder / "float.wav").samples[1][3], -2.0f);
+    const Wave kept = readWave(folder / "float.wav");
+    ASSERT_EQ(kept.samples[1].size(), 1000u);
+    EXPECT_FLOAT_EQ(kept.samples[1][3], -2.0f);
 }
 
 TEST_F(Report, HelpVersionAndExitCodes) {

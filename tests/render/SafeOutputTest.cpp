@@ -112,6 +112,7 @@ TEST_F(SafeOutput, ALinkAsOutputWritesThroughToItsTarget) {
 TEST_F(SafeOutput, SideFilesAppearOnlyWhenTheWholeJobSucceeds) {
     Wave high;
     high.sampleRate = 768000;
+    high.channels = 1;
     high.samples = {noise(7680, 5)};
     writeWave(folder / "high.wav", high);
     const std::vector<std::string> fixtures = folder.names();
@@ -168,14 +169,20 @@ TEST_F(SafeOutput, AnInterruptLeavesTheOldOutput) {
             execRender(arguments);
         }
         close(feed[0]);
+        // A program that stops reading early must not end the test by SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
         // A WAV header promising a minute of audio, then two seconds of it.
         const std::vector<uint8_t> header = fileBytes(folder / "in.wav");
         std::vector<uint8_t> start(header.begin(), header.begin() + 44);
         const uint32_t dataBytes = 60u * 44100u * 8u;
         std::memcpy(start.data() + 40, &dataBytes, 4);
-        std::vector<uint8_t> audio(2u * 44100u * 8u, 0);
-        ASSERT_EQ(write(feed[1], start.data(), start.size()), 44);
-        ASSERT_EQ(write(feed[1], audio.data(), audio.size()), static_cast<ssize_t>(audio.size()));
+        start.resize(start.size() + 2u * 44100u * 8u, 0);
+        for (std::size_t done = 0; done < start.size();) {
+            const ssize_t written = write(feed[1], start.data() + done, start.size() - done);
+            if (written <= 0)
+                break;
+            done += static_cast<std::size_t>(written);
+        }
         // Wait for the temporary file: the output is being written.
         bool writing = false;
         for (int i = 0; i < 500 && !writing; ++i) {
