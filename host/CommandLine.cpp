@@ -230,6 +230,9 @@ void checkCombination(const RenderJob& job) {
         (job.loadBankPath == kStandardStream || job.loadProgramPath == kStandardStream ||
          job.midiPath == kStandardStream))
         throw RenderError("standard input can hold only one of the files");
+    if (!job.checkSkinPath.empty() &&
+        (job.rendersFile() || job.showInfo || !job.saveBankPath.empty()))
+        throw RenderError("--check-skin runs on its own (with --plugin, --snapshot and -y)");
     if (job.showInfo && job.outputPath == kStandardStream)
         throw RenderError("--info prints to standard output, which carries the audio here");
     for (const std::string* side : {&job.saveBankPath, &job.snapshotPath})
@@ -311,7 +314,7 @@ Other:
   --info               show what a host scanner sees: names, parameters, programs, pins, flags
   --snapshot FILE.png  picture of the editor at the parameters above (no screen needed)
   --check-skin DIR     check a skin folder as the editor loads it (every bitmap present,
-                       readable, of its size) and picture the editor with it (DIR/snapshot.png,
+                       readable, of its size) and picture the editor with it (skin-check.png,
                        or --snapshot FILE)
   --strict             treat warnings (notes that do nothing, a truncated input, clipped
                        samples) as errors: exit 1 and write nothing

@@ -4,6 +4,7 @@
 #include "host/PluginHost.h"
 #include "host/PngFile.h"
 #include "host/RenderError.h"
+#include "host/ScopedVariable.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,32 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The backend and the picture's file are chosen when the editor's window is made, from the
-// environment; the variables are set only for the length of the snapshot.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) {
-            previous = old;
-            hadValue = true;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (hadValue)
-            setenv(name, previous.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name;
-    std::string previous;
-    bool hadValue = false;
-};
 
 // The editor's window is the rectangle it reports to the host; the frame behind it may be
 // larger, and a host shows only that rectangle, so the picture is cut to it. Answers false when
@@ -72,6 +47,8 @@ void writeEditorSnapshot(PluginHost& host, AtomicOutputFile& file) {
         throw RenderError("the plug-in has no editor to take a snapshot of");
     // Beside the output's own temporary file, so an interrupt's cleanup knows its name.
     const std::string frame = file.temporary() + ".frame";
+    // The backend and the picture's file are chosen when the editor's window is made, from the
+    // environment; the variables are set only for the length of the snapshot.
     {
         ScopedVariable backend("KESTRA_GUI", "headless");
         ScopedVariable picture("KESTRA_GUI_SNAPSHOT", frame);

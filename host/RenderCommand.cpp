@@ -14,6 +14,7 @@
 #include "host/ProgressBar.h"
 #include "host/RenderError.h"
 #include "host/ScriptBuilder.h"
+#include "host/SkinCheck.h"
 #include "host/WaveformPicture.h"
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr const char* kDemoAudio = "kestra-demo.wav";
+constexpr const char* kSkinCheckPicture = "skin-check.png";
 // Standard output carries a type that can be written to a pipe.
 constexpr const char* kStreamType = "au";
 
@@ -78,11 +80,38 @@ void writeSideFiles(const RenderJob& job, PluginSession& session, AtomicOutputFi
         std::fputs(describePlugin(session.host()).c_str(), stdout);
 }
 
+// The skin's problems are errors; the editor's picture is written all the same, since it shows
+// what the editor makes of the skin.
+void checkSkin(const RenderJob& job, const Console& console) {
+    const std::string picturePath = job.snapshotPath.empty() ? kSkinCheckPicture : job.snapshotPath;
+    OutputFiles outputs(job.existingOutput.value_or(ExistingOutput::Refuse), {});
+    AtomicOutputFile& picture = outputs.prepare(picturePath);
+    const std::vector<std::string> problems = skinFolderProblems(job.checkSkinPath);
+    writeEditorWithSkin(job.pluginPath, job.checkSkinPath, picture);
+    outputs.commitAll();
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "kestra-render: skin %s: %s\n", job.checkSkinPath.c_str(),
+                     problem.c_str());
+    if (!problems.empty())
+        throw RenderError("the skin in " + job.checkSkinPath + " has " +
+                          std::to_string(problems.size()) +
+                          (problems.size() == 1 ? " problem" : " problems") +
+                          "; the editor with it is pictured in " + picturePath);
+    console.note("skin " + job.checkSkinPath +
+                 ": all 18 bitmaps load at their sizes; the editor "
+                 "with it is pictured in " +
+                 picturePath);
+}
+
 } // namespace
 
 void runRenderJob(const RenderJob& job) {
     interrupt_cleanup::install();
     Console console(job.verbosity);
+    if (!job.checkSkinPath.empty()) {
+        checkSkin(job, console);
+        return;
+    }
     OutputFiles outputs(job.existingOutput.value_or(ExistingOutput::Refuse),
                         {job.inputPath, job.midiPath, job.rendersFile() ? job.loadBankPath : "",
                          job.loadProgramPath});
