@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -70,6 +71,45 @@ std::vector<std::string> idleTriggers(const RenderJob& job, std::optional<int> k
         const double block = job.blockSize;
         if (std::ceil(sampleAt(pad.start, tempo, sampleRate) / block) * block >= length)
             found.push_back(name + " does nothing: it starts after " + endText(frames, sampleRate));
+    }
+    return found;
+}
+
+std::vector<std::string> idleMidiNotes(const std::vector<TimedMidiEvent>& events,
+                                       const std::string& fileName, std::optional<int> kestraMode,
+                                       int sampleRate, std::size_t frames) {
+    constexpr uint8_t kNoteOn = 0x90;
+    struct Idle {
+        int count = 0;
+        int64_t first = 0;
+        std::string fault;
+    };
+    std::map<int, Idle> idle;
+    for (const TimedMidiEvent& event : events) {
+        if ((event.bytes[0] & 0xF0) != kNoteOn || event.bytes[2] == 0)
+            continue;
+        const int note = event.bytes[1];
+        std::string fault;
+        if (kestraMode)
+            fault = noteRangeFault(note, *kestraMode).value_or("");
+        if (fault.empty() && event.sample >= static_cast<int64_t>(frames))
+            fault = "it starts after " + endText(frames, sampleRate);
+        if (fault.empty())
+            continue;
+        Idle& entry = idle[note];
+        if (entry.count++ == 0) {
+            entry.first = event.sample;
+            entry.fault = fault;
+        }
+    }
+    std::vector<std::string> found;
+    for (const auto& [note, entry] : idle) {
+        char when[64];
+        std::snprintf(when, sizeof when, "first at %.2f s",
+                      static_cast<double>(entry.first) / sampleRate);
+        found.push_back("note " + std::to_string(note) + " of " + fileName + " (" +
+                        std::to_string(entry.count) + (entry.count == 1 ? " time, " : " times, ") +
+                        when + ") does nothing: " + entry.fault);
     }
     return found;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/RenderJob.h"
+#include "host/RenderScript.h"
 #include "host/TempoMap.h"
 
 #include <cstddef>
@@ -15,3 +16,9 @@
 // for another plug-in, whose notes are not judged. frames: the length of the input.
 std::vector<std::string> idleTriggers(const RenderJob& job, std::optional<int> kestraMode,
                                       const TempoMap& tempo, int sampleRate, std::size_t frames);
+
+// The same for the notes of a MIDI file (its events at their samples): one sentence per note
+// number that does nothing, with how often it is played and when first.
+std::vector<std::string> idleMidiNotes(const std::vector<TimedMidiEvent>& events,
+                                       const std::string& fileName, std::optional<int> kestraMode,
+                                       int sampleRate, std::size_t frames);

@@ -18,6 +18,7 @@
 #include "host/WaveformPicture.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <unistd.h>
 
@@ -145,6 +146,9 @@ void runRenderJob(const RenderJob& job) {
     writeSideFiles(job, session, bankFile, snapshotFile);
     if (!input) {
         outputs.commitAll();
+        for (const std::string* side : {&job.saveBankPath, &job.snapshotPath})
+            if (!side->empty())
+                console.note("wrote " + *side);
         return;
     }
 
@@ -175,6 +179,15 @@ void runRenderJob(const RenderJob& job) {
         console.warn(shortfall);
     for (const std::string& idle : idleTriggers(job, mode, tempo, sampleRate, frames))
         console.warn(idle);
+    if (midiFile) {
+        RenderJob fileOnly = job;
+        fileOnly.notes.clear();
+        fileOnly.pads.clear();
+        const RenderScript fileScript = scriptFor(fileOnly, midiFile, tempo, sampleRate);
+        for (const std::string& idle :
+             idleMidiNotes(fileScript.midiEvents(), job.midiPath, mode, sampleRate, frames))
+            console.warn(idle);
+    }
     warnAboutClipping(console, writer, *format);
     failIfStrict(job, console);
     outputs.commitAll();
@@ -231,5 +244,8 @@ void runDemo(const RenderJob& job) {
     warnAboutClipping(console, writer, format);
     failIfStrict(job, console);
     outputs.commitAll();
-    console.note(closingLine(audioPath, writer, format) + "; the picture is " + picturePath);
+    std::error_code error;
+    const std::string folder = std::filesystem::absolute(audioPath, error).parent_path().string();
+    console.note(closingLine(audioPath, writer, format) + "; its picture is " + picturePath +
+                 " (in " + folder + ")");
 }

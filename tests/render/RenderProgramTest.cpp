@@ -258,7 +258,9 @@ TEST_F(RenderProgram, DemoWritesTheSoundAndItsPicture) {
     EXPECT_NE(shown.find("wrote kestra-demo.wav: 0:12.000, WAV 32-bit float, 44100 Hz stereo"),
               std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("the picture is kestra-demo.png"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("; its picture is kestra-demo.png (in " + folder.path().string() + ")"),
+              std::string::npos)
+        << shown;
     const Wave output = readWave(folder / "kestra-demo.wav");
     ASSERT_EQ(output.channels, 2);
     EXPECT_EQ(output.sampleRate, 44100);

@@ -1,5 +1,6 @@
 // kestra-render says what it did: triggers that do nothing, an input shorter than its header,
 // clipped samples, and its help, version and exit codes.
+#include "tests/render/MidiFileBytes.h"
 #include "tests/render/RenderProgramSupport.h"
 
 namespace {
@@ -11,6 +12,14 @@ protected:
         Wave input;
         input.samples = {noise(88200, 3), noise(88200, 4)};
         writeWave(folder / "in.wav", input);
+        // Note 60 twice (beats 0 and 2), note 50 once (beat 3), note 52 after the end (beat 6).
+        writeBytes(folder / "notes.mid",
+                   MidiFileBytes(0, 480)
+                       .track({0x00, 0x90, 60,  100,  0x83, 0x60, 0x80, 60, 0,    0x83,
+                               0x60, 0x90, 60,  100,  0x83, 0x60, 0x80, 60, 0,    0x00,
+                               0x90, 50,   100, 0x83, 0x60, 0x80, 50,   0,  0x87, 0x40,
+                               0x90, 52,   100, 0x83, 0x60, 0x80, 52,   0})
+                       .bytes());
     }
 
     ScratchFolder folder;
@@ -31,6 +40,10 @@ TEST_F(Report, TriggersThatDoNothingAreNamed) {
          "note 50@4:5 does nothing: it starts after the input ends at 2.00 s"},
         {{"--pad", "0.5,0.5@2.5s:3s"},
          "pad 0.5,0.5@2.5s:3s does nothing: it starts after the input ends at 2.00 s"},
+        {{"--midi", "notes.mid"},
+         "note 52 of notes.mid (1 time, first at 3.00 s) does nothing: it starts after the input "
+         "ends at 2.00 s\nkestra-render: warning: note 60 of notes.mid (2 times, first at 0.00 s) "
+         "does nothing: the divisions mode plays notes 48..54"},
         {{"--notes", "50@1:2"}, nullptr},
         {{"--notes", "100@1:2", "--mode", "pitched"}, nullptr},
         {{"--pad", "0.5,0.5@1:5"}, nullptr},
