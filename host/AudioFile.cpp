@@ -197,6 +197,8 @@ std::string secondsText(std::size_t frames, int sampleRate) {
 
 AudioFileReader::AudioFileReader(const std::string& path) : path(path) {
     if (path == kStandardStream) {
+        if (isatty(STDIN_FILENO))
+            throw RenderError("standard input is a terminal, not audio (pipe a file into it)");
         file.reset(sf_open_fd(STDIN_FILENO, SFM_READ, &info, SF_FALSE));
         if (!file)
             throw RenderError("standard input is not audio that libsndfile reads (" +
