@@ -40,7 +40,13 @@ OutputFiles::OutputFiles(ExistingOutput existing, const std::vector<std::string>
     : existing(existing) {
     for (const std::string& name : names) {
         struct stat status {};
-        if (name.empty() || name == kStandardStream || stat(name.c_str(), &status) != 0)
+        if (name == kStandardStream) {
+            // Standard input redirected from a file is that file.
+            if (fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode))
+                inputs.push_back({status.st_dev, status.st_ino, "(standard input)"});
+            continue;
+        }
+        if (name.empty() || stat(name.c_str(), &status) != 0)
             continue;
         inputs.push_back({status.st_dev, status.st_ino, name});
     }

@@ -118,6 +118,8 @@ void runRenderJob(const RenderJob& job) {
                          job.loadProgramPath});
     // Every output is checked and prepared before anything is read.
     const bool toStandardOutput = job.outputPath == kStandardStream;
+    if (toStandardOutput && isatty(STDOUT_FILENO))
+        throw UsageError("standard output is a terminal; redirect it to a file or a pipe");
     AtomicOutputFile* audioFile =
         job.rendersFile() && !toStandardOutput ? &outputs.prepare(job.outputPath) : nullptr;
     AtomicOutputFile* bankFile =

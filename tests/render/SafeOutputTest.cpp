@@ -47,6 +47,12 @@ TEST_F(SafeOutput, TheInputIsNeverTheOutputUnderAnyName) {
         EXPECT_EQ(fileBytes(folder / "in.wav"), inputBytes) << arguments[1];
         EXPECT_EQ(folder.names(), fixtures) << arguments[1];
     }
+    // Standard input redirected from the file that is named as the output.
+    const ProgramRun redirected = runRender({"-", "link.wav", "-y"}, folder, folder / "in.wav");
+    EXPECT_EQ(redirected.exitCode, 1);
+    EXPECT_NE(redirected.err.find("is the input (standard input)"), std::string::npos)
+        << redirected.err;
+    EXPECT_EQ(fileBytes(folder / "in.wav"), inputBytes);
 }
 
 TEST_F(SafeOutput, AnExistingFileIsReplacedOnlyWhenAllowed) {
