@@ -8,6 +8,7 @@ Console::Console(Verbosity verbosity)
     : warningsShown(verbosity != Verbosity::Quiet),
       notesShown(verbosity == Verbosity::Verbose ||
                  (verbosity == Verbosity::Normal && isatty(STDERR_FILENO))),
+      detailsShown(verbosity == Verbosity::Verbose),
       progress(verbosity != Verbosity::Quiet && isatty(STDERR_FILENO)) {}
 
 void Console::warn(const std::string& text) {
@@ -18,6 +19,11 @@ void Console::warn(const std::string& text) {
 
 void Console::note(const std::string& text) const {
     if (notesShown)
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void Console::detail(const std::string& text) const {
+    if (detailsShown)
         std::fprintf(stderr, "%s\n", text.c_str());
 }
 

@@ -11,7 +11,10 @@ public:
     explicit Console(Verbosity verbosity);
 
     void warn(const std::string& text);
+    // The closing line and the like: on a terminal, or with -v.
     void note(const std::string& text) const;
+    // What is being read and how: with -v only.
+    void detail(const std::string& text) const;
     int warnings() const { return warningCount; }
     // A progress bar is drawn only on a terminal, never with -q.
     bool showsProgress() const { return progress; }
@@ -19,6 +22,7 @@ public:
 private:
     bool warningsShown;
     bool notesShown;
+    bool detailsShown;
     bool progress;
     int warningCount = 0;
 };
