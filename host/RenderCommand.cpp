@@ -156,7 +156,7 @@ void runRenderJob(const RenderJob& job) {
 
     AudioFileWriter writer(audioFile ? audioFile->descriptor() : STDOUT_FILENO,
                            outputName(job.outputPath), *format);
-    console.note(
+    console.detail(
         "reading " + (job.inputPath == kStandardStream ? "standard input" : job.inputPath) + ": " +
         describeFormat(input->format()) + ", " + std::to_string(input->sampleRate()) + " Hz " +
         channelText(input->channels()) +
