@@ -14,7 +14,7 @@ extern "C" void removeTemporaryFiles(int signalNumber) {
     for (auto& slot : gTemporaryFiles)
         if (const char* path = slot.load())
             unlink(path);
-    std::signal(signalNumber, SIG_DFL);
+    // The handler was reset to the default on entry: this ends the program by the signal.
     std::raise(signalNumber);
 }
 
@@ -25,6 +25,7 @@ namespace interrupt_cleanup {
 void install() {
     struct sigaction action {};
     action.sa_handler = &removeTemporaryFiles;
+    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
         sigaddset(&action.sa_mask, signalNumber);

@@ -5,6 +5,7 @@
 //   render_bench [--benchmark_...]   (needs sox; the input is made once, in the build folder)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,13 +70,21 @@ void makeInput() {
 Measured gSox;
 Measured gRender;
 
-void measure(benchmark::State& state, Measured& last, const std::vector<std::string>& arguments) {
+// The mean time and the largest peak over the iterations.
+void measure(benchmark::State& state, Measured& overall,
+             const std::vector<std::string>& arguments) {
     makeInput();
+    double total = 0.0;
+    int runs = 0;
     for (auto _ : state) {
-        last = runProgram(arguments);
-        state.SetIterationTime(last.seconds);
+        const Measured run = runProgram(arguments);
+        state.SetIterationTime(run.seconds);
+        total += run.seconds;
+        overall.megabytes = std::max(overall.megabytes, run.megabytes);
+        ++runs;
     }
-    state.counters["peak_MB"] = last.megabytes;
+    overall.seconds = runs > 0 ? total / runs : 0.0;
+    state.counters["peak_MB"] = overall.megabytes;
 }
 
 void SoxCopy(benchmark::State& state) {
