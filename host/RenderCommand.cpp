@@ -63,6 +63,23 @@ void warnAboutClipping(Console& console, const AudioFileWriter& writer,
                  "); --format float keeps them");
 }
 
+void warnAboutIdleTriggers(Console& console, const RenderJob& job, const MidiFile* midi,
+                           std::optional<int> mode, const TempoMap& tempo, int sampleRate,
+                           std::size_t frames) {
+    for (const std::string& idle : idleTriggers(job, mode, tempo, sampleRate, frames))
+        console.warn(idle);
+    if (!midi)
+        return;
+    // The file's own notes, at the samples the render played them.
+    RenderJob fileOnly = job;
+    fileOnly.notes.clear();
+    fileOnly.pads.clear();
+    const RenderScript fileScript = scriptFor(fileOnly, midi, tempo, sampleRate);
+    for (const std::string& idle :
+         idleMidiNotes(fileScript.midiEvents(), job.midiPath, mode, sampleRate, frames))
+        console.warn(idle);
+}
+
 void failIfStrict(const RenderJob& job, const Console& console) {
     if (job.strict && console.warnings() > 0)
         throw RenderError("--strict: " + std::to_string(console.warnings()) +
@@ -113,9 +130,10 @@ void runRenderJob(const RenderJob& job) {
         checkSkin(job, console);
         return;
     }
+    // Every file the run reads is safe from its outputs, a loaded bank from --save-bank too:
+    // saving under a new name keeps the old bank.
     OutputFiles outputs(job.existingOutput.value_or(ExistingOutput::Refuse),
-                        {job.inputPath, job.midiPath, job.rendersFile() ? job.loadBankPath : "",
-                         job.loadProgramPath});
+                        {job.inputPath, job.midiPath, job.loadBankPath, job.loadProgramPath});
     // Every output is checked and prepared before anything is read.
     const bool toStandardOutput = job.outputPath == kStandardStream;
     if (toStandardOutput && isatty(STDOUT_FILENO))
@@ -179,17 +197,7 @@ void runRenderJob(const RenderJob& job) {
     writer.finish();
     if (const std::string shortfall = input->shortfall(); !shortfall.empty())
         console.warn(shortfall);
-    for (const std::string& idle : idleTriggers(job, mode, tempo, sampleRate, frames))
-        console.warn(idle);
-    if (midiFile) {
-        RenderJob fileOnly = job;
-        fileOnly.notes.clear();
-        fileOnly.pads.clear();
-        const RenderScript fileScript = scriptFor(fileOnly, midiFile, tempo, sampleRate);
-        for (const std::string& idle :
-             idleMidiNotes(fileScript.midiEvents(), job.midiPath, mode, sampleRate, frames))
-            console.warn(idle);
-    }
+    warnAboutIdleTriggers(console, job, midiFile, mode, tempo, sampleRate, frames);
     warnAboutClipping(console, writer, *format);
     failIfStrict(job, console);
     outputs.commitAll();

@@ -47,6 +47,16 @@ TEST_F(SafeOutput, TheInputIsNeverTheOutputUnderAnyName) {
         EXPECT_EQ(fileBytes(folder / "in.wav"), inputBytes) << arguments[1];
         EXPECT_EQ(folder.names(), fixtures) << arguments[1];
     }
+    // A loaded bank is an input too.
+    ASSERT_EQ(runRender({"--save-bank", "bank.fxb"}, folder).exitCode, 0);
+    const auto bank = fileBytes(folder / "bank.fxb");
+    const ProgramRun resave = runRender(
+        {"--load-bank", "bank.fxb", "--set", "3=0.5", "--save-bank", "bank.fxb", "-y"}, folder);
+    EXPECT_EQ(resave.exitCode, 1);
+    EXPECT_NE(resave.err.find("the output bank.fxb is the input bank.fxb"), std::string::npos)
+        << resave.err;
+    EXPECT_EQ(fileBytes(folder / "bank.fxb"), bank);
+
     // Standard input redirected from the file that is named as the output.
     const ProgramRun redirected = runRender({"-", "link.wav", "-y"}, folder, folder / "in.wav");
     EXPECT_EQ(redirected.exitCode, 1);
