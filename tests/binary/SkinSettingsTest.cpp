@@ -6,8 +6,18 @@
 #include "tests/binary/AudioStream.h"
 #include "tests/shell/FreshSettingsStore.h"
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -44,6 +54,40 @@ protected:
         return std::string(text, strnlen(text, length));
     }
 
+    // What any write of the stored index changes: the key's last-write time in the Windows
+    // registry; the value file's inode and modification time in the file store, which writes a
+    // new file and renames it over the old one. Empty when there is no stored value.
+    static std::string storeStamp() {
+#ifdef _WIN32
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quenfield\\Kestra", 0, KEY_QUERY_VALUE,
+                          &key) != ERROR_SUCCESS)
+            return {};
+        FILETIME written{};
+        const LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr, nullptr, nullptr, &written);
+        RegCloseKey(key);
+        if (status != ERROR_SUCCESS)
+            return {};
+        return std::to_string(written.dwHighDateTime) + ":" + std::to_string(written.dwLowDateTime);
+#else
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const std::string value = std::string(config ? config : "") +
+                                  "/registry/HKEY_LOCAL_MACHINE/Software/Quenfield/Kestra/iCurSkin";
+        struct stat status {};
+        if (stat(value.c_str(), &status) != 0)
+            return {};
+        return std::to_string(status.st_ino) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+               std::to_string(status.st_mtim.tv_nsec);
+#endif
+    }
+
+    // Write times tick in steps of a coarse system clock: after a pause longer than one step a
+    // later write shows in its time.
+    static void letTheStoreClockTick() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
     // The settings store is emptied before the fixture opens its first instance.
     FreshSettingsStore store{KESTRA_TEST_WORK_DIR};
     std::string copyPath;
@@ -61,6 +105,31 @@ TEST_F(SkinSettingsTest, FirstInstanceUsesTheFallbackThenTheModulesOwnFolder) {
     EXPECT_EQ(second.text(effGetParamName, 3), "FixturePad");
     EXPECT_EQ(second.text(effGetParamName, 9), "FixtureRes");
     EXPECT_EQ(second.text(effGetParamName, 2), "Undefined");
+    EXPECT_EQ(storedIndex(), "0");
+}
+
+TEST_F(SkinSettingsTest, AnInstanceWritesTheStoredIndexOnlyWhenItsTextChanges) {
+    // The fixture's instance found no key and stored "0".
+    const std::string stored = storeStamp();
+    ASSERT_FALSE(stored.empty());
+    letTheStoreClockTick();
+    for (int i = 0; i < 2; ++i) {
+        PluginHost next(*library);
+        ASSERT_NE(next.open(), nullptr);
+    }
+    EXPECT_EQ(storeStamp(), stored) << "the same index is not written again";
+
+    // "00" reads as index 0 too, but it is not the text an instance stores: it is rewritten.
+    {
+        RegistryKey key;
+        ASSERT_TRUE(key.createForSet("Software\\Quenfield\\Kestra"));
+        ASSERT_TRUE(key.setStringValue("iCurSkin", "00", 2));
+    }
+    const std::string other = storeStamp();
+    letTheStoreClockTick();
+    PluginHost rewriting(*library);
+    ASSERT_NE(rewriting.open(), nullptr);
+    EXPECT_NE(storeStamp(), other);
     EXPECT_EQ(storedIndex(), "0");
 }
 
