@@ -54,22 +54,48 @@ protected:
         return std::string(text, strnlen(text, length));
     }
 
-    // What any write of the stored index changes: the key's last-write time in the Windows
-    // registry; the value file's inode and modification time in the file store, which writes a
-    // new file and renames it over the old one. Empty when there is no stored value.
+    // Stores text as the skin index the way another writer might. On Windows it goes in as
+    // binary data: an instance reads a value of any type as text, but writes only strings, so a
+    // rewrite of the same text still shows in the type (the registry skips writes of identical
+    // data and type without touching the key's time).
+    static void storeAsAnotherWriter(const char* text) {
+        const auto length = static_cast<uint32_t>(std::strlen(text));
+#ifdef _WIN32
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quenfield\\Kestra", 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const LONG status = RegSetValueExA(key, "iCurSkin", 0, REG_BINARY,
+                                           reinterpret_cast<const BYTE*>(text), length);
+        RegCloseKey(key);
+        ASSERT_EQ(status, ERROR_SUCCESS);
+#else
+        RegistryKey key;
+        ASSERT_TRUE(key.createForSet("Software\\Quenfield\\Kestra"));
+        ASSERT_TRUE(key.setStringValue("iCurSkin", text, length));
+#endif
+    }
+
+    // What any write of the stored index changes: on Windows the value's type and the key's
+    // last-write time; in the file store the value file's inode and modification time (it
+    // writes a new file and renames it over the old one). Empty when no value is stored.
     static std::string storeStamp() {
 #ifdef _WIN32
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quenfield\\Kestra", 0, KEY_QUERY_VALUE,
                           &key) != ERROR_SUCCESS)
             return {};
+        DWORD type = 0;
         FILETIME written{};
-        const LONG status = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr, nullptr, nullptr, &written);
+        const bool read =
+            RegQueryValueExA(key, "iCurSkin", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+            RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, &written) == ERROR_SUCCESS;
         RegCloseKey(key);
-        if (status != ERROR_SUCCESS)
+        if (!read)
             return {};
-        return std::to_string(written.dwHighDateTime) + ":" + std::to_string(written.dwLowDateTime);
+        return std::to_string(type) + ":" + std::to_string(written.dwHighDateTime) + ":" +
+               std::to_string(written.dwLowDateTime);
 #else
         const char* config = std::getenv("XDG_CONFIG_HOME");
         const std::string value = std::string(config ? config : "") +
@@ -109,28 +135,24 @@ TEST_F(SkinSettingsTest, FirstInstanceUsesTheFallbackThenTheModulesOwnFolder) {
 }
 
 TEST_F(SkinSettingsTest, AnInstanceWritesTheStoredIndexOnlyWhenItsTextChanges) {
-    // The fixture's instance found no key and stored "0".
-    const std::string stored = storeStamp();
-    ASSERT_FALSE(stored.empty());
-    letTheStoreClockTick();
-    for (int i = 0; i < 2; ++i) {
-        PluginHost next(*library);
-        ASSERT_NE(next.open(), nullptr);
+    // "00" reads as index 0 too, but it is not the text an instance stores for it.
+    const struct {
+        const char* stored;
+        bool rewritten;
+    } cases[] = {{"0", false}, {"00", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        storeAsAnotherWriter(c.stored);
+        const std::string before = storeStamp();
+        ASSERT_FALSE(before.empty());
+        letTheStoreClockTick();
+        for (int i = 0; i < 2; ++i) {
+            PluginHost next(*library);
+            ASSERT_NE(next.open(), nullptr);
+        }
+        EXPECT_EQ(storeStamp() != before, c.rewritten);
+        EXPECT_EQ(storedIndex(), "0");
     }
-    EXPECT_EQ(storeStamp(), stored) << "the same index is not written again";
-
-    // "00" reads as index 0 too, but it is not the text an instance stores: it is rewritten.
-    {
-        RegistryKey key;
-        ASSERT_TRUE(key.createForSet("Software\\Quenfield\\Kestra"));
-        ASSERT_TRUE(key.setStringValue("iCurSkin", "00", 2));
-    }
-    const std::string other = storeStamp();
-    letTheStoreClockTick();
-    PluginHost rewriting(*library);
-    ASSERT_NE(rewriting.open(), nullptr);
-    EXPECT_NE(storeStamp(), other);
-    EXPECT_EQ(storedIndex(), "0");
 }
 
 TEST_F(SkinSettingsTest, TheStoredSkinIsKeptWhenItIsInTheList) {
