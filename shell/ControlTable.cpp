@@ -2,14 +2,15 @@
 
 #include "platform/gui/CControl.h"
 
-#include <cstdio>
 #include <cstring>
 #include <thread>
 
 namespace {
 
 template <std::size_t N> void copyCut(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text);
+    const std::size_t length = strnlen(text, N - 1);
+    std::memcpy(field, text, length);
+    field[length] = 0;
 }
 
 } // namespace
