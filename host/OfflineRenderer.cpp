@@ -23,15 +23,14 @@ std::size_t readFully(AudioSource& source, StereoAudio& chunk, std::size_t frame
 
 } // namespace
 
-OfflineRenderer::OfflineRenderer(PluginHost& host, int sampleRate, int32_t blockSize,
+OfflineRenderer::OfflineRenderer(RenderPort& plugin, int sampleRate, int32_t blockSize,
                                  const TempoMap& tempo)
-    : host(host), sampleRate(sampleRate), blockSize(blockSize), tempo(tempo) {}
+    : plugin(plugin), sampleRate(sampleRate), blockSize(blockSize), tempo(tempo) {}
 
 void OfflineRenderer::updateTimeInfo(std::size_t blockStart) {
     const double seconds = static_cast<double>(blockStart) / sampleRate;
-    VstTimeInfo& time = host.timeInfo;
     const bool firstBlock = blockStart == 0;
-    time = VstTimeInfo{};
+    VstTimeInfo time{};
     time.samplePos = static_cast<double>(blockStart);
     time.sampleRate = sampleRate;
     time.tempo = tempo.tempoAtSeconds(seconds);
@@ -41,17 +40,17 @@ void OfflineRenderer::updateTimeInfo(std::size_t blockStart) {
     time.timeSigDenominator = 4;
     time.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid | kVstBarsValid |
                  kVstTimeSigValid | (firstBlock ? kVstTransportChanged : 0);
+    plugin.setTime(time);
 }
 
 std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
                                     const RenderScript& script, const ProgressCallback& progress) {
-    AEffect* effect = host.effect();
     const std::size_t block = static_cast<std::size_t>(blockSize);
     // Files are read and written a chunk of whole blocks at a time: few library calls, little
     // memory.
     const std::size_t chunk = std::max<std::size_t>(1, kChunkFrames / block) * block;
-    const std::size_t inputCount = static_cast<std::size_t>(std::max(effect->numInputs, 2));
-    const std::size_t outputCount = static_cast<std::size_t>(std::max(effect->numOutputs, 2));
+    const std::size_t inputCount = static_cast<std::size_t>(std::max(plugin.inputCount(), 2));
+    const std::size_t outputCount = static_cast<std::size_t>(std::max(plugin.outputCount(), 2));
     std::vector<std::vector<float>> inputs(inputCount, std::vector<float>(block));
     std::vector<std::vector<float>> outputs(outputCount, std::vector<float>(block));
     std::vector<float*> inputPointers;
@@ -70,12 +69,11 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
     auto nextMidi = midi.begin();
     auto nextChange = changes.begin();
     std::vector<VstMidiEvent> blockEvents;
-    const bool replacing = (effect->flags & effFlagsCanReplacing) && effect->processReplacing;
-    const std::size_t rightChannel = effect->numOutputs == 1 ? 0 : 1;
+    const std::size_t rightChannel = plugin.outputCount() == 1 ? 0 : 1;
     const auto expected = input.expectedFrames();
 
     std::size_t done = 0;
-    host.dispatch(effMainsChanged, 0, 1);
+    plugin.resume();
     for (std::size_t got; (got = readFully(input, in, chunk)) > 0;) {
         for (std::size_t offset = 0; offset < got; offset += block) {
             const std::size_t frames = std::min(block, got - offset);
@@ -85,7 +83,7 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
 
             updateTimeInfo(start);
             for (; nextChange != changes.end() && nextChange->sample <= blockStart; ++nextChange)
-                host.setParameter(nextChange->index, nextChange->value);
+                plugin.setParameter(nextChange->index, nextChange->value);
 
             blockEvents.clear();
             for (; nextMidi != midi.end() && nextMidi->sample < blockEnd; ++nextMidi) {
@@ -99,25 +97,17 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
                 blockEvents.push_back(event);
             }
             if (!blockEvents.empty())
-                host.sendEvents(blockEvents);
+                plugin.sendMidi(blockEvents);
 
             std::copy_n(in.left.begin() + static_cast<std::ptrdiff_t>(offset), frames,
                         inputs[0].begin());
             std::copy_n(in.right.begin() + static_cast<std::ptrdiff_t>(offset), frames,
                         inputs[1].begin());
-            if (effect->numInputs == 1)
+            if (plugin.inputCount() == 1)
                 for (std::size_t i = 0; i < frames; ++i)
                     inputs[0][i] = 0.5f * (inputs[0][i] + inputs[1][i]);
-            if (replacing) {
-                host.processReplacing(inputPointers.data(), outputPointers.data(),
-                                      static_cast<int32_t>(frames));
-            } else {
-                // The old accumulating call adds to what the outputs hold.
-                for (auto& channel : outputs)
-                    std::fill(channel.begin(), channel.end(), 0.0f);
-                host.process(inputPointers.data(), outputPointers.data(),
-                             static_cast<int32_t>(frames));
-            }
+            plugin.process(inputPointers.data(), outputPointers.data(),
+                           static_cast<int32_t>(frames));
             std::copy_n(outputs[0].begin(), frames,
                         out.left.begin() + static_cast<std::ptrdiff_t>(offset));
             std::copy_n(outputs[rightChannel].begin(), frames,
@@ -128,6 +118,6 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
         if (progress)
             progress(done, expected);
     }
-    host.dispatch(effMainsChanged, 0, 0);
+    plugin.suspend();
     return done;
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/AudioStream.h"
-#include "host/PluginHost.h"
+#include "host/RenderPort.h"
 #include "host/RenderScript.h"
 #include "host/TempoMap.h"
 
@@ -19,7 +19,7 @@ using ProgressCallback = std::function<void(std::size_t done, std::optional<std:
 
 class OfflineRenderer {
 public:
-    OfflineRenderer(PluginHost& host, int sampleRate, int32_t blockSize, const TempoMap& tempo);
+    OfflineRenderer(RenderPort& plugin, int sampleRate, int32_t blockSize, const TempoMap& tempo);
 
     // Output as long as the input; the plug-in's first two outputs (one output is used twice).
     // Answers the number of frames rendered.
@@ -29,7 +29,7 @@ public:
 private:
     void updateTimeInfo(std::size_t blockStart);
 
-    PluginHost& host;
+    RenderPort& plugin;
     int sampleRate;
     int32_t blockSize;
     const TempoMap& tempo;

@@ -31,6 +31,34 @@ template <typename Call> void withPresetErrors(const std::string& path, Call cal
     }
 }
 
+// The render loop's calls as a VST 2 host makes them.
+class Vst2RenderPort final : public RenderPort {
+public:
+    explicit Vst2RenderPort(PluginHost& host) : host(host) {}
+
+    int32_t inputCount() const override { return host.effect()->numInputs; }
+    int32_t outputCount() const override { return host.effect()->numOutputs; }
+    void resume() override { host.dispatch(effMainsChanged, 0, 1); }
+    void suspend() override { host.dispatch(effMainsChanged, 0, 0); }
+    void setTime(const VstTimeInfo& time) override { host.timeInfo = time; }
+    void setParameter(int32_t index, float value) override { host.setParameter(index, value); }
+    void sendMidi(std::span<const VstMidiEvent> events) override { host.sendEvents(events); }
+    void process(float** inputs, float** outputs, int32_t frames) override {
+        const AEffect* effect = host.effect();
+        if ((effect->flags & effFlagsCanReplacing) && effect->processReplacing) {
+            host.processReplacing(inputs, outputs, frames);
+            return;
+        }
+        // The old accumulating call adds to what the outputs hold.
+        for (int32_t c = 0; c < std::max(effect->numOutputs, 2); ++c)
+            std::fill(outputs[c], outputs[c] + frames, 0.0f);
+        host.process(inputs, outputs, frames);
+    }
+
+private:
+    PluginHost& host;
+};
+
 } // namespace
 
 PluginSession::PluginSession(const std::string& path, int sampleRate, int32_t blockSize)
@@ -52,6 +80,7 @@ PluginSession::PluginSession(const std::string& path, int sampleRate, int32_t bl
     host().dispatch(effOpen);
     host().dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
     host().dispatch(effSetBlockSize, 0, blockSize);
+    renderPort = std::make_unique<Vst2RenderPort>(*pluginHost);
 }
 
 PluginSession::~PluginSession() {

@@ -5,6 +5,7 @@
 #include "host/PluginHost.h"
 #include "host/PresetFile.h"
 #include "host/RenderJob.h"
+#include "host/RenderPort.h"
 
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ public:
     PluginSession& operator=(const PluginSession&) = delete;
 
     PluginHost& host() { return *pluginHost; }
+    // The plug-in as the render loop drives it.
+    RenderPort& port() { return *renderPort; }
     AEffect& effect() { return *pluginHost->effect(); }
     bool isKestra() const;
 
@@ -45,4 +48,5 @@ private:
     std::string pluginPath;
     std::unique_ptr<PluginLibrary> library;
     std::unique_ptr<PluginHost> pluginHost;
+    std::unique_ptr<RenderPort> renderPort;
 };

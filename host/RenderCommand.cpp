@@ -15,6 +15,7 @@
 #include "host/RenderError.h"
 #include "host/ScriptBuilder.h"
 #include "host/SkinCheck.h"
+#include "host/Vst3Session.h"
 #include "host/WaveformPicture.h"
 
 #include <cstdio>
@@ -161,9 +162,20 @@ void runRenderJob(const RenderJob& job) {
         midi = loadMidiFile(job.midiPath);
 
     const int sampleRate = input ? input->sampleRate() : DemoScript::kSampleRate;
-    PluginSession session(job.pluginPath, sampleRate, job.blockSize);
-    session.applySetup(job);
-    writeSideFiles(job, session, bankFile, snapshotFile);
+    // A VST 3 bundle has a session of its own; the render loop drives either the same way.
+    std::unique_ptr<PluginSession> vst2;
+    std::unique_ptr<Vst3Session> vst3;
+    RenderPort* plugin = nullptr;
+    if (Vst3Session::isBundle(job.pluginPath)) {
+        vst3 = std::make_unique<Vst3Session>(job.pluginPath, sampleRate, job.blockSize);
+        vst3->applySetup(job);
+        plugin = vst3.get();
+    } else {
+        vst2 = std::make_unique<PluginSession>(job.pluginPath, sampleRate, job.blockSize);
+        vst2->applySetup(job);
+        writeSideFiles(job, *vst2, bankFile, snapshotFile);
+        plugin = &vst2->port();
+    }
     if (!input) {
         outputs.commitAll();
         for (const std::string* side : {&job.saveBankPath, &job.snapshotPath})
@@ -184,11 +196,11 @@ void runRenderJob(const RenderJob& job) {
     const MidiFile* midiFile = midi ? &*midi : nullptr;
     const TempoMap tempo = tempoMapFor(job, midiFile);
     const RenderScript script = scriptFor(job, midiFile, tempo, sampleRate);
-    const std::optional<int> mode = session.kestraMode();
+    const std::optional<int> mode = vst3 ? vst3->kestraMode() : vst2->kestraMode();
     std::size_t frames = 0;
     {
         ProgressBar progress(console.showsProgress(), input->expectedFrames(), sampleRate);
-        OfflineRenderer renderer(session.host(), sampleRate, job.blockSize, tempo);
+        OfflineRenderer renderer(*plugin, sampleRate, job.blockSize, tempo);
         frames = renderer.render(*input, writer, script,
                                  [&](std::size_t done, std::optional<std::size_t> total) {
                                      progress.update(done, total);
@@ -237,7 +249,7 @@ void runDemo(const RenderJob& job) {
     MemorySink output;
     {
         ProgressBar progress(console.showsProgress(), demo.input.frames(), DemoScript::kSampleRate);
-        OfflineRenderer renderer(session.host(), DemoScript::kSampleRate, setup.blockSize, tempo);
+        OfflineRenderer renderer(session.port(), DemoScript::kSampleRate, setup.blockSize, tempo);
         renderer.render(source, output, demo.script,
                         [&](std::size_t done, std::optional<std::size_t> total) {
                             progress.update(done, total);
