@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 // Spectrum1, SpectHandle, SpectHandle2 and ui2 are drawn by nothing; they are still read at
 // every open with the rest, so a skin is always used as a complete set of 18 files.
@@ -32,6 +33,22 @@ int bitmapWidth(const CBitmap* bitmap) {
 }
 int bitmapHeight(const CBitmap* bitmap) {
     return bitmap ? bitmap->getHeight() : 0;
+}
+
+// The slots the engine reads as switches: on at exactly 1, off at exactly 0.
+bool isSwitchSlot(int index) {
+    return index == kSlotRepeat || index == kSlotReverse;
+}
+
+// The parameters one gesture on control edits: the pad's four, or the control's own slot.
+template <typename Visit> void forEachEditedParameter(CControl* control, Visit visit) {
+    const long tag = control->getTag();
+    if (dynamic_cast<XYPadControl*>(control) && tag == kPadTag) {
+        for (int32_t index : {kSlotPosition, kSlotCutoff, kSlotRepeat, kSlotReverse})
+            visit(index);
+    } else if (tag >= 0 && tag < kNumParams) {
+        visit(int32_t(tag));
+    }
 }
 
 } // namespace
@@ -61,7 +78,16 @@ bool RepeatEditor::open(void* parentWindow) {
     setKnobMode(kLinearMode);
     // Failed allocations leave the editor closed and clean; no exception reaches the host.
     try {
-        frame = new CFrame(CRect(0, 0, kFrameWidth, kFrameHeight), parentWindow, this);
+        const CRect frameSize(0, 0, kFrameWidth, kFrameHeight);
+        // A host that asked for a window and gets none (a parent that is not a window, no
+        // display) hears so, instead of holding an editor nobody can see.
+        std::unique_ptr<FrameWindow> window = createFrameWindow(parentWindow, frameSize);
+        if (!window) {
+            TraceHook("editor open: no window", 0);
+            close();
+            return false;
+        }
+        frame = new CFrame(frameSize, std::move(window), this);
         loadSkinBitmaps();
         if (skinBitmaps[kBackgroundBitmap])
             frame->setBackground(skinBitmaps[kBackgroundBitmap]);
@@ -126,17 +152,22 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
     } else if (std::strcmp(type, "SliderV") == 0) {
         const CRect size = sized(bitmaps[kVerticalSliderBitmap]);
         const int maxPos = size.bottom - bitmapHeight(bitmaps[kVerticalSliderHandleBitmap]);
-        control = std::make_unique<CVerticalSlider>(
+        auto slider = std::make_unique<CVerticalSlider>(
             size, this, index, size.top, maxPos, bitmaps[kVerticalSliderHandleBitmap],
             bitmaps[kVerticalSliderBitmap], CPoint(0, 0), kBottom);
+        slider->setTwoState(isSwitchSlot(index));
+        control = std::move(slider);
     } else if (std::strcmp(type, "SliderH") == 0) {
         // The skins are drawn for this rule: the handle's height, not its width, and one pixel
         // less than the vertical slider's.
         const CRect size = sized(bitmaps[kHorizontalSliderBitmap]);
         const int maxPos = size.right - bitmapHeight(bitmaps[kHorizontalSliderHandleBitmap]) - 1;
-        control = std::make_unique<CHorizontalSlider>(
+        auto slider = std::make_unique<CHorizontalSlider>(
             size, this, index, size.left, maxPos, bitmaps[kHorizontalSliderHandleBitmap],
             bitmaps[kHorizontalSliderBitmap], CPoint(0, 0), kLeft);
+        // The engine acts on a switch slot only at exactly 0 and 1: a slider there is a switch.
+        slider->setTwoState(isSwitchSlot(index));
+        control = std::move(slider);
     } else if (std::strcmp(type, "XYPad") == 0) {
         control = std::make_unique<XYPadControl>(
             sized(bitmaps[kPadBitmap]), this, index, bitmaps[kPadBitmap],
@@ -179,6 +210,14 @@ void RepeatEditor::valueChanged(CDrawContext* context, CControl* control) {
                                       controls.normalizedFromMapped(index, control->getValue()));
     }
     control->update(context);
+}
+
+void RepeatEditor::controlBeginEdit(CControl* control) {
+    forEachEditedParameter(control, [this](int32_t index) { effect->beginEdit(index); });
+}
+
+void RepeatEditor::controlEndEdit(CControl* control) {
+    forEachEditedParameter(control, [this](int32_t index) { effect->endEdit(index); });
 }
 
 void RepeatEditor::releaseBitmap(int index) {

@@ -3,6 +3,10 @@
 //
 // Views are drawn in the order they were added, so a later view covers an earlier one, and a
 // press goes to the topmost (latest added) mouse-enabled view holding the point, edges included.
+// On a window that delivers pointer events the view that takes the press owns the gesture: the
+// window's later moves, presses and releases go to it as they come, at the idles that pump them,
+// and no call waits for the user. On a window that does not, the view follows the gesture in
+// its polling loop (CView::mouse) before the press returns.
 // Redrawing is lazy: a dirty view or a dirty frame is drawn into the picture at the next idle and
 // only the changed area is shown.
 #pragma once
@@ -62,8 +66,10 @@ public:
     // Shows the part of the picture drawn since the last show, without waiting for the idle.
     void showChanges();
 
-    // A button went down at where (frame coordinates). The window calls this; tests may too.
-    void onMouseDown(CPoint where) override;
+    // The window's pointer events (frame coordinates, the kLButton .. kAlt bits held after the
+    // change). The window calls these; tests may too.
+    void onMouseDown(CPoint where, long buttons) override;
+    void onMouseMoved(CPoint where, long buttons) override;
 
 private:
     void onExpose(const CRect& area) override;
@@ -78,5 +84,6 @@ private:
     std::vector<CView*> views;
     CBitmap* background = nullptr;
     bool dirty = true;
-    bool tracking = false; // inside a view's mouse: presses then belong to that gesture
+    CView* owner = nullptr; // the view whose gesture is under way, from events
+    bool busy = false;      // inside a view's mouse handling: pointer events then wait for none
 };

@@ -59,9 +59,9 @@ void COptionMenu::draw(CDrawContext* context) {
     context->drawString(text, size, face, fontColor, horiAlign);
 }
 
-void COptionMenu::mouse(CDrawContext* context, CPoint&) {
-    if (!(context->getMouseButtons() & (kLButton | kRButton)) || !frame || !frame->getWindow())
-        return;
+bool COptionMenu::onMouseDown(CDrawContext* context, CPoint, long buttons) {
+    if (!(buttons & (kLButton | kRButton)) || !frame || !frame->getWindow())
+        return false;
     popupOpen = true;
     draw(context);
     frame->showChanges();
@@ -69,8 +69,11 @@ void COptionMenu::mouse(CDrawContext* context, CPoint&) {
     const int chosen = frame->getWindow()->popupMenu(request);
     popupOpen = false;
     if (chosen >= 0 && chosen < int(entries.size())) {
+        beginEdit();
         setValue(float(chosen));
         notifyListener(context);
+        endEdit();
     }
     setDirty(true);
+    return false;
 }

@@ -39,8 +39,9 @@ public:
     // and down in the shadow colour, then in place in the font colour.
     void draw(CDrawContext* context) override;
     // A left or right press opens the popup; a chosen entry becomes the value and the listener
-    // hears of it; a dismissed popup changes nothing.
-    void mouse(CDrawContext* context, CPoint& where) override;
+    // hears of it as one gesture; a dismissed popup changes nothing. The popup's answer ends the
+    // gesture: the menu takes no pointer events after the press.
+    bool onMouseDown(CDrawContext* context, CPoint where, long buttons) override;
 
 private:
     std::vector<std::string> entries;

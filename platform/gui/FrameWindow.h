@@ -8,6 +8,11 @@
 //     the platform queues are handled in pumpEvents, which the frame calls from its idle
 //     (effEditIdle on X11, which gives the plug-in no thread of its own); a platform that
 //     delivers events on its own (the Win32 window procedure) calls the sink directly;
+//   - either pointer events for whole gestures (deliversPointerEvents true: after a press, every
+//     move with a button held and every release reach onMouseMoved, and further presses
+//     onMouseDown, in the order they happened, each with the buttons held after it, also outside
+//     the window), or none after the press (false: the frame then follows a gesture by polling
+//     the mouse state in a loop);
 //   - the mouse state, polled: buttons and modifiers as kLButton.. kAlt bits, after the system's
 //     left/right swap, and the pointer position in frame coordinates, also outside the window;
 //   - the final copy of the frame's composed picture to the screen (show);
@@ -47,7 +52,11 @@ public:
 class FrameEvents {
 public:
     virtual ~FrameEvents() = default;
-    virtual void onMouseDown(CPoint where) = 0;
+    // A button went down at where; buttons are the kLButton .. kAlt bits held with it.
+    virtual void onMouseDown(CPoint where, long buttons) = 0;
+    // The pointer moved with a button held, or a button went up (only from windows that deliver
+    // pointer events); buttons are those held after the change.
+    virtual void onMouseMoved(CPoint where, long buttons) = 0;
     virtual void onExpose(const CRect& area) = 0;
 };
 
@@ -66,6 +75,8 @@ public:
 
     virtual void setEventSink(FrameEvents* sink) = 0;
     virtual void pumpEvents() = 0;
+    // Whether the window reports the moves and releases of a gesture (see the top of this file).
+    virtual bool deliversPointerEvents() const = 0;
 
     virtual long mouseButtons() = 0;
     virtual CPoint mouseLocation() = 0;
@@ -82,8 +93,9 @@ public:
 
 // Picks the backend: the headless one when the environment variable KESTRA_GUI is "headless"
 // (tests and snapshots through the real plug-in binary) or when there is no parent window;
-// otherwise the platform's window backend (X11 or Win32), falling back to headless when that
-// cannot open (for example no X display). Never answers null.
+// otherwise the platform's window backend (X11 or Win32). Null when that window cannot be made
+// (a parent that is not a window, no X display): a host that asked for a window must not get
+// an invisible editor.
 std::unique_ptr<FrameWindow> createFrameWindow(void* parentWindow, const CRect& size);
 
 // The platform's font engine: cairo and fontconfig on Linux, GDI on Windows.

@@ -119,6 +119,8 @@ enum AudioMasterOpcodes : int32_t {
     audioMasterGetTime = 7,
     audioMasterGetSampleRate = 16,
     audioMasterGetBlockSize = 17,
+    audioMasterBeginEdit = 43,
+    audioMasterEndEdit = 44,
 };
 
 enum VstStringLengths : int32_t {

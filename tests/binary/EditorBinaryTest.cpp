@@ -104,13 +104,13 @@ struct BlockRecord {
     bool dry;
 };
 
-TEST_F(EditorBinaryTest, PadDragAutomatesFourParametersPerPassWhileTheEngineRepeats) {
+TEST_F(EditorBinaryTest, PadDragAutomatesItsFourParametersOnEachChangeWhileTheEngineRepeats) {
     constexpr int kHeldPasses = 150;
     std::string script = "press 1 20 30\nstate 1 20 30\n"
                          "state 1 36 42\n"  // (0.25, 0.25)
                          "state 5 52 54\n"; // (0.5, 0.5), right button too
     for (int i = 0; i < kHeldPasses; ++i)
-        script += "state 1 84 78\n"; // beyond the bottom-right corner: (1, 1)
+        script += "state 1 84 78\n"; // beyond the bottom-right corner: (1, 1), held there
     playScript(script);
 
     host->dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
@@ -157,19 +157,20 @@ TEST_F(EditorBinaryTest, PadDragAutomatesFourParametersPerPassWhileTheEngineRepe
     host->dispatch(effEditClose);
     ASSERT_EQ(opened, 1);
 
+    // One round at the press, one per change, none while the pointer rests, zeros at the end.
     const std::vector<AutomationCall> calls = host->automationCalls();
-    ASSERT_EQ(calls.size(), std::size_t(4 * (kHeldPasses + 3)));
+    ASSERT_EQ(calls.size(), std::size_t(4 * 5));
     for (std::size_t i = 0; i < calls.size(); ++i)
         ASSERT_EQ(calls[i].index, int32_t(3 + i % 4)) << "call " << i;
     auto pass = [&calls](std::size_t n) {
         return std::vector<float>{calls[4 * n].value, calls[4 * n + 1].value,
                                   calls[4 * n + 2].value, calls[4 * n + 3].value};
     };
-    EXPECT_EQ(pass(0), (std::vector<float>{0.25f, 0.25f, 1.0f, 0.0f}));
-    EXPECT_EQ(pass(1), (std::vector<float>{0.5f, 0.5f, 1.0f, 1.0f}));
-    for (int n = 2; n < kHeldPasses + 2; ++n)
-        ASSERT_EQ(pass(std::size_t(n)), (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f})) << n;
-    EXPECT_EQ(pass(kHeldPasses + 2), (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(pass(0), (std::vector<float>{0.0f, 0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(pass(1), (std::vector<float>{0.25f, 0.25f, 1.0f, 0.0f}));
+    EXPECT_EQ(pass(2), (std::vector<float>{0.5f, 0.5f, 1.0f, 1.0f}));
+    EXPECT_EQ(pass(3), (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(pass(4), (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(host->getParameter(5), 0.0f);
 
     int repeated = 0;

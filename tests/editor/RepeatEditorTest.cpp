@@ -249,7 +249,7 @@ TEST_F(EditorTest, OverlappingWidgetsAreDrawnAndHitInSlotOrder) {
     }
 }
 
-TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros) {
+TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseOnEachChangeThenZeros) {
     build();
     effect->layout(1, "XYPad", 300, 20); // 64 x 48
     effect->layout(3, "Knob", 10, 10);
@@ -257,10 +257,12 @@ TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros)
     window->press(kLButton, CPoint(300, 20));
     window->state(kLButton, CPoint(300, 20));
     window->state(kLButton, CPoint(316, 32));
+    window->state(kLButton, CPoint(316, 32)); // resting: nothing to send
     window->state(kLButton | kRButton, CPoint(332, 44));
     window->state(kLButton, CPoint(400, 100));
     effect->editor().idle();
     const std::vector<Automation> expected = {
+        {3, 0.0f},  {4, 0.0f},  {5, 1.0f}, {6, 0.0f}, // pressed at the top-left corner
         {3, 0.25f}, {4, 0.25f}, {5, 1.0f}, {6, 0.0f}, // (316, 32)
         {3, 0.5f},  {4, 0.5f},  {5, 1.0f}, {6, 1.0f}, // (332, 44), right button too
         {3, 1.0f},  {4, 1.0f},  {5, 1.0f}, {6, 0.0f}, // beyond the bottom-right corner

@@ -8,6 +8,7 @@
 #include "tests/gui/GuiTestSupport.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <chrono>
@@ -99,47 +100,59 @@ TEST_F(X11Fixture, RepaintsWhatTheServerLost) {
     EXPECT_EQ(windowPixel(30, 30), 0xff0000u);
 }
 
-// Records what the context reports during a press, then releases the button itself.
-class ProbeView : public CView {
-public:
-    ProbeView(const CRect& size, X11Fixture& test) : CView(size), test(test) {}
-    void mouse(CDrawContext* context, CPoint& where) override {
-        pressedAt = where;
-        held = context->getMouseButtons();
-        context->getMouseLocation(location);
-        test.movePointer(350, 250); // outside the frame's window, inside the parent
-        CPoint outside;
-        context->getMouseLocation(outside);
-        outsideLocation = outside;
-        test.button(heldButton, false);
-        afterRelease = context->getMouseButtons();
-    }
-    X11Fixture& test;
-    unsigned int heldButton = Button1;
-    CPoint pressedAt, location, outsideLocation;
-    long held = -1, afterRelease = -1;
+// Records a gesture as the frame hands it over, and owns it until the last button is up.
+struct PointerRecord {
+    bool down;
+    CPoint where;
+    long buttons;
+    bool operator==(const PointerRecord&) const = default;
 };
 
-TEST_F(X11Fixture, PressesArriveThroughIdleAndThePointerComesFromTheServer) {
-    struct Case {
-        unsigned int button;
-        long bits;
-    };
-    for (const Case c : {Case{Button1, kLButton}, Case{Button3, kRButton}}) {
-        auto* probe = new ProbeView(CRect(0, 0, 300, 200), *this);
-        probe->heldButton = c.button;
-        frame->addView(probe);
-        frame->idle();
-        movePointer(40, 30);
-        button(c.button, true);
-        frame->idle(); // the press is pumped here
-        EXPECT_EQ(probe->pressedAt, CPoint(40, 30));
-        EXPECT_EQ(probe->held, c.bits);
-        EXPECT_EQ(probe->location, CPoint(40, 30));
-        EXPECT_EQ(probe->outsideLocation, CPoint(350, 250));
-        EXPECT_EQ(probe->afterRelease, 0);
-        probe->setMouseEnabled(false);
+class GestureProbe : public CView {
+public:
+    using CView::CView;
+    bool onMouseDown(CDrawContext*, CPoint where, long buttons) override {
+        records.push_back({true, where, buttons});
+        return true;
     }
+    bool onMouseMoved(CDrawContext*, CPoint where, long buttons) override {
+        records.push_back({false, where, buttons});
+        return buttons & (kLButton | kMButton | kRButton);
+    }
+    std::vector<PointerRecord> records;
+};
+
+TEST_F(X11Fixture, AWholeGestureArrivesAsEventsInOrderWithTheButtonsOfEach) {
+    auto* probe = new GestureProbe(CRect(0, 0, 300, 200));
+    frame->addView(probe);
+    frame->idle();
+    // All of it happens between two idles, as a quick click does in a host that idles slowly.
+    movePointer(40, 30);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), True, 0);
+    button(Button1, true);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), False, 0);
+    movePointer(350, 250); // outside the frame's window, inside the parent
+    button(Button3, true);
+    button(Button3, false);
+    button(Button1, false);
+    movePointer(100, 100); // no button held: no event
+    button(Button3, true); // a new gesture
+    button(Button3, false);
+    const std::vector<PointerRecord> expected = {
+        {true, {40, 30}, kLButton | kShift},
+        {false, {350, 250}, kLButton},
+        {false, {350, 250}, kLButton | kRButton}, // a second button belongs to the gesture
+        {false, {350, 250}, kLButton},
+        {false, {350, 250}, 0},
+        {true, {100, 100}, kRButton},
+        {false, {100, 100}, 0},
+    };
+    // The events reach the frame's own connection in their own time.
+    for (int attempt = 0; attempt < 400 && probe->records.size() < expected.size(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
+    EXPECT_EQ(probe->records, expected);
 }
 
 TEST_F(X11Fixture, PopupMenuAnswersTheEntryClicked) {
