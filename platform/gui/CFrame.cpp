@@ -128,6 +128,19 @@ void CFrame::onMouseMoved(CPoint where, long buttons) {
     busy = false;
 }
 
+void CFrame::openPopup(PopupClient* client, const PopupRequest& menu) {
+    const int answer = window && !popupClient ? window->popupMenu(menu) : -1;
+    if (answer == kPopupPending)
+        popupClient = client;
+    else
+        client->popupClosed(&context, answer);
+}
+
+void CFrame::onPopupClosed(int chosen) {
+    if (PopupClient* client = std::exchange(popupClient, nullptr))
+        client->popupClosed(&context, chosen);
+}
+
 void CFrame::onExpose(const CRect&) {
     if (window)
         window->show(picture, size);

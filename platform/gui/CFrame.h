@@ -22,6 +22,14 @@ class AEffGUIEditor;
 class CBitmap;
 class CView;
 
+// What opens a popup menu through the frame: it hears of the choice once, the entry's index or
+// -1, during openPopup or at a later idle.
+class PopupClient {
+public:
+    virtual ~PopupClient() = default;
+    virtual void popupClosed(CDrawContext* context, int chosen) = 0;
+};
+
 class CFrame : private FrameEvents {
 public:
     // Opens a window of the frame's size inside parentWindow through createFrameWindow.
@@ -66,6 +74,10 @@ public:
     // Shows the part of the picture drawn since the last show, without waiting for the idle.
     void showChanges();
 
+    // Opens the window's popup menu for client (see FrameWindow::popupMenu); without a window,
+    // or while another menu is open, the client hears -1 at once.
+    void openPopup(PopupClient* client, const PopupRequest& menu);
+
     // The window's pointer events (frame coordinates, the kLButton .. kAlt bits held after the
     // change). The window calls these; tests may too.
     void onMouseDown(CPoint where, long buttons) override;
@@ -73,6 +85,7 @@ public:
 
 private:
     void onExpose(const CRect& area) override;
+    void onPopupClosed(int chosen) override;
     // Draws background and views into area of the picture.
     void drawArea(const CRect& area);
 
@@ -84,6 +97,7 @@ private:
     std::vector<CView*> views;
     CBitmap* background = nullptr;
     bool dirty = true;
-    CView* owner = nullptr; // the view whose gesture is under way, from events
-    bool busy = false;      // inside a view's mouse handling: pointer events then wait for none
+    CView* owner = nullptr;             // the view whose gesture is under way, from events
+    PopupClient* popupClient = nullptr; // waits for the choice of an open popup menu
+    bool busy = false; // inside a view's mouse handling: pointer events then wait for none
 };

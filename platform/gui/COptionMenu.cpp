@@ -65,8 +65,11 @@ bool COptionMenu::onMouseDown(CDrawContext* context, CPoint, long buttons) {
     popupOpen = true;
     draw(context);
     frame->showChanges();
-    const PopupRequest request{entries, getCurrent(), size, fontSpec(font)};
-    const int chosen = frame->getWindow()->popupMenu(request);
+    frame->openPopup(this, PopupRequest{entries, getCurrent(), size, fontSpec(font)});
+    return false;
+}
+
+void COptionMenu::popupClosed(CDrawContext* context, int chosen) {
     popupOpen = false;
     if (chosen >= 0 && chosen < int(entries.size())) {
         beginEdit();
@@ -75,5 +78,4 @@ bool COptionMenu::onMouseDown(CDrawContext* context, CPoint, long buttons) {
         endEdit();
     }
     setDirty(true);
-    return false;
 }

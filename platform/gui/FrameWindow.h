@@ -16,7 +16,7 @@
 //   - the mouse state, polled: buttons and modifiers as kLButton.. kAlt bits, after the system's
 //     left/right swap, and the pointer position in frame coordinates, also outside the window;
 //   - the final copy of the frame's composed picture to the screen (show);
-//   - a modal popup menu for COptionMenu, and the platform's font engine for text.
+//   - a popup menu for COptionMenu, and the platform's font engine for text.
 // Every pixel is composed by the toolkit in a Surface before show, so all backends show the same
 // picture and a headless test reads exactly what a user sees.
 //
@@ -58,7 +58,12 @@ public:
     // pointer events); buttons are those held after the change.
     virtual void onMouseMoved(CPoint where, long buttons) = 0;
     virtual void onExpose(const CRect& area) = 0;
+    // A popup menu that stayed open after popupMenu closed: the entry chosen, or -1.
+    virtual void onPopupClosed(int chosen) = 0;
 };
+
+// What popupMenu answers when the menu stays open after the call.
+constexpr int kPopupPending = -2;
 
 // What a popup menu shows: its entries, the entry now chosen (or -1) and the rectangle of the
 // menu control in frame coordinates, below which the list opens.
@@ -85,7 +90,11 @@ public:
     // to picture for repaints until the next show or its destruction.
     virtual void show(const Surface& picture, const CRect& area) = 0;
 
-    // Shows the menu and waits for the user: the chosen entry's index, or -1 when dismissed.
+    // Shows the menu. A window whose menu waits for the user (Win32, headless) answers the chosen
+    // entry's index, or -1 when dismissed. One whose menu leaves the host's thread free (X11)
+    // answers kPopupPending and tells the sink the choice from a later pumpEvents; its window is
+    // gone with it when the frame window is destroyed first. One menu at a time: a second
+    // request while one is open answers -1.
     virtual int popupMenu(const PopupRequest& menu) = 0;
 
     virtual TextPainter& textPainter() = 0;

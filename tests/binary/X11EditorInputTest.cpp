@@ -183,33 +183,41 @@ TEST_F(X11EditorTest, ClicksShorterThanTheIdlePeriodReachThePadAndTheKnob) {
     EXPECT_EQ(gXErrors, 0);
 }
 
-TEST_F(X11EditorTest, AClickShorterThanTheIdlePeriodOpensAMenu) {
+// A quick click opens the menu, and the idle that sees it returns with the menu open: the host's
+// thread is not held while the user chooses. The choice arrives at a later idle.
+TEST_F(X11EditorTest, AClickShorterThanTheIdlePeriodOpensAMenuWithoutHoldingTheIdle) {
     HostedEditor& editor = openEditor(0, 0);
     editor.idle();
     const int rowHeight = 12 + 8; // the menu's font and the popup's row padding
-    // The user waits for the popup and chooses its third entry.
-    std::atomic<bool> chosen{false};
+    std::atomic<bool> idleReturned{false};
+    std::atomic<bool> clicked{false};
+    std::atomic<bool> clickedAfterIdle{false};
+    // The user waits for the popup and for the idle to return (or, after a while, gives up
+    // waiting for that), then chooses the popup's third entry.
     std::thread user([&] {
         Display* other = XOpenDisplay(nullptr);
-        for (int attempt = 0; attempt < 300 && !chosen; ++attempt) {
+        for (int attempt = 0; attempt < 300 && !clicked; ++attempt) {
+            std::this_thread::sleep_for(10ms);
+            if (!idleReturned && attempt < 200)
+                continue;
             Window root = 0, parentOfRoot = 0, *children = nullptr;
             unsigned int count = 0;
             XQueryTree(other, DefaultRootWindow(other), &root, &parentOfRoot, &children, &count);
-            for (unsigned int i = 0; i < count && !chosen; ++i) {
+            for (unsigned int i = 0; i < count && !clicked; ++i) {
                 XWindowAttributes a;
                 if (XGetWindowAttributes(other, children[i], &a) && a.override_redirect &&
                     a.map_state == IsViewable) {
+                    clickedAfterIdle = idleReturned.load();
                     XTestFakeMotionEvent(other, DefaultScreen(other), a.x + 10,
                                          a.y + 2 * rowHeight + 3, CurrentTime);
                     XTestFakeButtonEvent(other, Button1, True, CurrentTime);
                     XTestFakeButtonEvent(other, Button1, False, CurrentTime);
                     XSync(other, False);
-                    chosen = true;
+                    clicked = true;
                 }
             }
             if (children)
                 XFree(children);
-            std::this_thread::sleep_for(10ms);
         }
         XCloseDisplay(other);
     });
@@ -218,9 +226,15 @@ TEST_F(X11EditorTest, AClickShorterThanTheIdlePeriodOpensAMenu) {
     std::this_thread::sleep_for(5ms);
     button(Button1, false);
     std::this_thread::sleep_for(kIdlePeriod);
-    editor.idle(); // the popup waits for the user's choice here
+    editor.idle(); // sees the click and opens the popup
+    idleReturned = true;
+    for (int idles = 0; idles < 80 && editor.host.editCalls().empty(); ++idles) {
+        std::this_thread::sleep_for(kIdlePeriod);
+        editor.idle();
+    }
     user.join();
-    EXPECT_TRUE(chosen) << "no popup opened";
+    ASSERT_TRUE(clicked) << "no popup opened";
+    EXPECT_TRUE(clickedAfterIdle) << "the idle waited for the user's choice";
     const std::vector<EditCall> expected = {
         {audioMasterBeginEdit, 7, 0.0f},
         {audioMasterAutomate, 7, 2.0f / 128.0f},

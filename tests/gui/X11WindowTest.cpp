@@ -4,6 +4,7 @@
 // GoogleTest first: Xlib's macros (None, Bool, True) would break its templates.
 #include <gtest/gtest.h>
 
+#include "platform/gui/COptionMenu.h"
 #include "platform/gui/x11/X11Window.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -155,15 +156,26 @@ TEST_F(X11Fixture, AWholeGestureArrivesAsEventsInOrderWithTheButtonsOfEach) {
     EXPECT_EQ(probe->records, expected);
 }
 
-TEST_F(X11Fixture, PopupMenuAnswersTheEntryClicked) {
-    const std::vector<std::string> entries{"Off", "Low-pass", "High-pass"};
-    const FontSpec font = fontSpec(kNormalFont);
-    const int rowHeight = font.height + 8;
+// The popup menu leaves the thread free: the press returns with the menu open, and the choice
+// reaches the menu at a later idle.
+TEST_F(X11Fixture, PopupMenuStaysOpenAcrossIdlesAndAnswersTheEntryClicked) {
+    auto* menu = new COptionMenu(CRect(20, 20, 120, 40), nullptr, 0);
+    for (const char* entry : {"Off", "Low-pass", "High-pass"})
+        menu->addEntry(entry);
+    frame->addView(menu);
+    frame->idle();
+    const int rowHeight = fontSpec(kSystemFont).height + 8;
+    std::atomic<bool> returned{false};
     std::atomic<bool> clicked{false};
-    // A second client waits for the popup to appear, then clicks its third row.
+    std::atomic<bool> clickedAfterReturn{false};
+    // A second client waits for the popup and for the press to have returned (or gives up
+    // waiting for the latter), then clicks the popup's third row.
     std::thread user([&] {
         Display* other = XOpenDisplay(nullptr);
-        for (int attempt = 0; attempt < 500 && !clicked; ++attempt) {
+        for (int attempt = 0; attempt < 300 && !clicked; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!returned && attempt < 200)
+                continue;
             Window root = 0, parentOfRoot = 0, *children = nullptr;
             unsigned int count = 0;
             XQueryTree(other, DefaultRootWindow(other), &root, &parentOfRoot, &children, &count);
@@ -171,6 +183,7 @@ TEST_F(X11Fixture, PopupMenuAnswersTheEntryClicked) {
                 XWindowAttributes a;
                 if (XGetWindowAttributes(other, children[i], &a) && a.override_redirect &&
                     a.map_state == IsViewable) {
+                    clickedAfterReturn = returned.load();
                     XTestFakeMotionEvent(other, DefaultScreen(other), a.x + 10,
                                          a.y + 2 * rowHeight + 3, 0);
                     XTestFakeButtonEvent(other, Button1, True, 0);
@@ -181,14 +194,19 @@ TEST_F(X11Fixture, PopupMenuAnswersTheEntryClicked) {
             }
             if (children)
                 XFree(children);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         XCloseDisplay(other);
     });
-    const int chosen = x11->popupMenu(PopupRequest{entries, 0, CRect(20, 20, 120, 40), font});
+    frame->onMouseDown(CPoint(30, 30), kLButton);
+    returned = true;
+    for (int attempt = 0; attempt < 400 && menu->getValue() != 2.0f; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
     user.join();
-    ASSERT_TRUE(clicked);
-    EXPECT_EQ(chosen, 2);
+    ASSERT_TRUE(clicked) << "no popup";
+    EXPECT_TRUE(clickedAfterReturn) << "the press waited for the choice";
+    EXPECT_EQ(menu->getValue(), 2.0f);
 }
 
 TEST(X11Backend, RefusesAParentThatIsNotAWindow) {

@@ -147,6 +147,8 @@ X11Window::X11Window(Display* display, xcb_connection_t* connection, const XVisu
     : display(display), connection(connection), visual(visual), size(size) {}
 
 X11Window::~X11Window() {
+    if (popup) // closed with the editor: nobody waits for the choice
+        removePopup();
     // The host may have destroyed its window, and this one with it, already.
     if (gc)
         ignoreFailure(connection, xcb_free_gc_checked(connection, gc));
@@ -158,6 +160,10 @@ X11Window::~X11Window() {
 }
 
 void X11Window::handle(const XEvent& event) {
+    if (popup && event.xany.window == popup->window) {
+        handlePopup(event);
+        return;
+    }
     if (event.xany.window != window || !sink)
         return;
     const auto at = [this](int x, int y) { return CPoint(x + size.left, y + size.top); };
@@ -263,28 +269,28 @@ void X11Window::show(const Surface& picture, const CRect& area) {
     XSync(display, False); // on the screen when show returns
 }
 
-void X11Window::drawPopup(Window popup, const PopupRequest& menu, int width, int rowHeight,
-                          int hover) {
+void X11Window::drawPopup() {
+    const OpenPopup& menu = *popup;
     const int count = int(menu.entries.size());
-    Surface picture(width, rowHeight * count, kPopupBack);
+    Surface picture(menu.width, menu.rowHeight * count, kPopupBack);
     for (int i = 0; i < count; ++i) {
-        const CRect row(0, i * rowHeight, width, (i + 1) * rowHeight);
-        if (i == hover)
+        const CRect row(0, i * menu.rowHeight, menu.width, (i + 1) * menu.rowHeight);
+        if (i == menu.hover)
             picture.fill(row, kPopupHover, picture.bounds());
         CRect textBox = row;
         textBox.left += 8;
         textBox.right -= 8;
         platformTextPainter().drawText(picture, row, textBox, menu.entries[std::size_t(i)].c_str(),
-                                       menu.font, i == hover ? kWhiteCColor : kPopupText,
+                                       menu.font, i == menu.hover ? kWhiteCColor : kPopupText,
                                        kLeftText);
     }
-    putImage(popup, picture, picture.bounds());
+    putImage(xcb_drawable_t(menu.window), picture, picture.bounds());
     XFlush(display);
 }
 
 int X11Window::popupMenu(const PopupRequest& menu) {
     const int count = int(menu.entries.size());
-    if (count == 0)
+    if (count == 0 || popup)
         return -1;
     const int rowHeight = menu.font.height + 8;
     const int width = std::max(menu.anchor.width(), 80);
@@ -315,72 +321,85 @@ int X11Window::popupMenu(const PopupRequest& menu) {
     attributes.border_pixel = 0;
     attributes.event_mask =
         ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
-    const Window popup = XCreateWindow(
+    const Window list = XCreateWindow(
         display, root, x, y, unsigned(width), unsigned(listHeight), 0, visual.depth, InputOutput,
         visual.visual, CWOverrideRedirect | CWColormap | CWBorderPixel | CWEventMask, &attributes);
-    XMapRaised(display, popup);
+    XMapRaised(display, list);
     const unsigned int grabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    int chosen = -1;
-    if (XGrabPointer(display, popup, False, grabMask, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) == GrabSuccess) {
-        XGrabKeyboard(display, popup, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        int hover = menu.current;
-        bool pressedInside = false;
-        bool moved = false;
-        const auto rowAt = [&](int px, int py) {
-            return px >= 0 && px < width && py >= 0 && py < listHeight ? py / rowHeight : -1;
-        };
-        // The menu stays open until an entry is released on, a press lands outside, or a key
-        // dismisses or confirms it.
-        for (bool open = true; open;) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.xany.window != popup) {
-                handle(event);
-                continue;
-            }
-            switch (event.type) {
-            case Expose:
-                drawPopup(popup, menu, width, rowHeight, hover);
-                break;
-            case MotionNotify:
-                moved = true;
-                if (int row = rowAt(event.xmotion.x, event.xmotion.y); row != hover) {
-                    hover = row;
-                    drawPopup(popup, menu, width, rowHeight, hover);
-                }
-                break;
-            case ButtonPress:
-                pressedInside = rowAt(event.xbutton.x, event.xbutton.y) >= 0;
-                open = pressedInside;
-                break;
-            case ButtonRelease:
-                if (int row = rowAt(event.xbutton.x, event.xbutton.y);
-                    row >= 0 && (pressedInside || moved)) {
-                    chosen = row;
-                    open = false;
-                }
-                break;
-            case KeyPress: {
-                const KeySym key = XLookupKeysym(&event.xkey, 0);
-                if (key == XK_Escape)
-                    open = false;
-                else if (key == XK_Return || key == XK_KP_Enter)
-                    chosen = hover, open = false;
-                else if (key == XK_Down && hover + 1 < count)
-                    drawPopup(popup, menu, width, rowHeight, ++hover);
-                else if (key == XK_Up && hover > 0)
-                    drawPopup(popup, menu, width, rowHeight, --hover);
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        XUngrabKeyboard(display, CurrentTime);
-        XUngrabPointer(display, CurrentTime);
+    if (XGrabPointer(display, list, False, grabMask, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) != GrabSuccess) {
+        XDestroyWindow(display, list);
+        XFlush(display);
+        return -1;
     }
-    XDestroyWindow(display, popup);
+    XGrabKeyboard(display, list, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XFlush(display);
-    return chosen >= 0 && chosen < count ? chosen : -1;
+    popup = OpenPopup{list, menu.entries, menu.font, width, rowHeight, menu.current};
+    return kPopupPending;
+}
+
+int X11Window::popupRowAt(int x, int y) const {
+    const int height = popup->rowHeight * int(popup->entries.size());
+    return x >= 0 && x < popup->width && y >= 0 && y < height ? y / popup->rowHeight : -1;
+}
+
+// The menu stays open until an entry is released on, a press lands outside, or a key dismisses
+// or confirms it.
+void X11Window::handlePopup(const XEvent& event) {
+    OpenPopup& menu = *popup;
+    switch (event.type) {
+    case Expose:
+        drawPopup();
+        break;
+    case MotionNotify:
+        menu.moved = true;
+        if (int row = popupRowAt(event.xmotion.x, event.xmotion.y); row != menu.hover) {
+            menu.hover = row;
+            drawPopup();
+        }
+        break;
+    case ButtonPress:
+        menu.pressedInside = popupRowAt(event.xbutton.x, event.xbutton.y) >= 0;
+        if (!menu.pressedInside)
+            closePopup(-1);
+        break;
+    case ButtonRelease:
+        if (int row = popupRowAt(event.xbutton.x, event.xbutton.y);
+            row >= 0 && (menu.pressedInside || menu.moved))
+            closePopup(row);
+        break;
+    case KeyPress: {
+        const KeySym key = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
+        const int count = int(menu.entries.size());
+        if (key == XK_Escape) {
+            closePopup(-1);
+        } else if (key == XK_Return || key == XK_KP_Enter) {
+            closePopup(menu.hover);
+        } else if (key == XK_Down && menu.hover + 1 < count) {
+            ++menu.hover;
+            drawPopup();
+        } else if (key == XK_Up && menu.hover > 0) {
+            --menu.hover;
+            drawPopup();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void X11Window::removePopup() {
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    XDestroyWindow(display, popup->window);
+    XFlush(display);
+    popup.reset();
+}
+
+void X11Window::closePopup(int chosen) {
+    const int count = int(popup->entries.size());
+    removePopup();
+    if (sink)
+        sink->onPopupClosed(chosen >= 0 && chosen < count ? chosen : -1);
 }

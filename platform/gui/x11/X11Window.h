@@ -6,7 +6,9 @@
 // Requests on the host's window and on this one go through the connection's xcb side as checked
 // requests (see X11Window.cpp), so a bad or vanished parent never reaches Xlib's process-wide
 // error handler. Pictures are copied with PutImage; text and the popup menu's entries are drawn
-// with cairo. The popup menu is modal: it waits for the user's choice.
+// with cairo. The popup menu does not wait for the user either: it grabs the pointer and the
+// keyboard, its events are pumped with the others, and the choice reaches the frame at the idle
+// that sees it.
 #pragma once
 
 #include "platform/gui/FrameWindow.h"
@@ -14,6 +16,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <xcb/xcb.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 class X11Window : public FrameWindow {
 public:
@@ -40,12 +46,29 @@ private:
     X11Window(Display* display, xcb_connection_t* connection, const XVisualInfo& visual,
               const CRect& size);
 
+    // An open popup menu: its window, what it shows and the state of the user's choice.
+    struct OpenPopup {
+        Window window;
+        std::vector<std::string> entries;
+        FontSpec font;
+        int width;
+        int rowHeight;
+        int hover;
+        bool pressedInside = false;
+        bool moved = false;
+    };
+
     void handle(const XEvent& event);
+    void handlePopup(const XEvent& event);
+    int popupRowAt(int x, int y) const;
+    void drawPopup();
+    // Takes the popup down; closePopup then tells the frame the entry chosen (or -1).
+    void removePopup();
+    void closePopup(int chosen);
     // The pointer in frame coordinates and the buttons held; false when the server gave no
     // answer (the window is gone).
     bool queryPointer(CPoint& where, long& buttons);
     void putImage(xcb_drawable_t target, const Surface& picture, const CRect& area);
-    void drawPopup(Window popup, const PopupRequest& menu, int width, int rowHeight, int hover);
 
     Display* display;
     xcb_connection_t* connection; // the same connection as display, seen through xcb
@@ -55,4 +78,5 @@ private:
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     FrameEvents* sink = nullptr;
+    std::optional<OpenPopup> popup;
 };
