@@ -80,13 +80,13 @@ bool XYPadControl::onMouseMoved(CDrawContext* context, CPoint where, long button
     const float y = held ? padFraction(where.v, size.top, size.bottom) : 0.0f;
     const float press = held ? 1.0f : 0.0f;
     const float right = (buttons & kRButton) ? 1.0f : 0.0f;
-    // The release is always told, even when a zero-sized pad reported zeros while held.
+    // The release always changes pressValue, so it is always told.
     const bool changed = x != xValue || y != yValue || press != pressValue || right != rightValue;
     xValue = x;
     yValue = y;
     pressValue = press;
     rightValue = right;
-    if (changed || !held) {
+    if (changed) {
         notifyListener(context);
         setDirty(true);
     }
