@@ -156,6 +156,35 @@ TEST_F(X11Fixture, AWholeGestureArrivesAsEventsInOrderWithTheButtonsOfEach) {
     EXPECT_EQ(probe->records, expected);
 }
 
+// The host hides its window during a drag: the press's grab ends with it and the release goes
+// elsewhere, yet the gesture still ends, where the pointer was let go.
+TEST_F(X11Fixture, AGestureWhoseReleaseWentElsewhereEndsAtTheNextIdle) {
+    auto* probe = new GestureProbe(CRect(0, 0, 300, 200));
+    frame->addView(probe);
+    frame->idle();
+    movePointer(40, 30);
+    button(Button1, true);
+    for (int attempt = 0; attempt < 400 && probe->records.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
+    XUnmapWindow(display, parent);
+    XSync(display, False);
+    movePointer(60, 50);
+    button(Button1, false);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    for (int attempt = 0; attempt < 400 && probe->records.size() < 2; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
+    const std::vector<PointerRecord> expected = {
+        {true, {40, 30}, kLButton},
+        {false, {60, 50}, 0},
+    };
+    EXPECT_EQ(probe->records, expected);
+}
+
 // The popup menu leaves the thread free: the press returns with the menu open, and the choice
 // reaches the menu at a later idle.
 TEST_F(X11Fixture, PopupMenuStaysOpenAcrossIdlesAndAnswersTheEntryClicked) {

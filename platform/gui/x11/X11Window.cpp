@@ -117,10 +117,10 @@ std::unique_ptr<X11Window> X11Window::open(void* parentWindow, const CRect& size
     }
     // The window reports whole gestures: a press starts the server's implicit grab, so every
     // move with a button held and the release come to it, also from outside the window, until
-    // the last button is up. LeaveNotify tells when another client's grab takes the pointer.
+    // the last button is up.
     const uint32_t eventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION |
-                               XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                               XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     // In the order of their value bits: back pixel, border pixel, event mask, colormap.
     const uint32_t values[] = {0, 0, eventMask, frameWindow->colormap};
     const xcb_window_t window = xcb_generate_id(connection);
@@ -176,34 +176,52 @@ void X11Window::handle(const XEvent& event) {
     // A button event carries the state from before it: the buttons held after it add or take
     // away its own button.
     case ButtonPress:
-        if (const unsigned int mask = buttonMask(event.xbutton.button))
-            sink->onMouseDown(at(event.xbutton.x, event.xbutton.y),
-                              buttonsFromMask(event.xbutton.state | mask));
+        if (const unsigned int mask = buttonMask(event.xbutton.button)) {
+            heldButtons = buttonsFromMask(event.xbutton.state | mask);
+            sink->onMouseDown(at(event.xbutton.x, event.xbutton.y), heldButtons);
+        }
         break;
     case ButtonRelease:
-        if (const unsigned int mask = buttonMask(event.xbutton.button))
-            sink->onMouseMoved(at(event.xbutton.x, event.xbutton.y),
-                               buttonsFromMask(event.xbutton.state & ~mask));
+        if (const unsigned int mask = buttonMask(event.xbutton.button)) {
+            heldButtons = buttonsFromMask(event.xbutton.state & ~mask);
+            sink->onMouseMoved(at(event.xbutton.x, event.xbutton.y), heldButtons);
+        }
         break;
     case MotionNotify:
-        sink->onMouseMoved(at(event.xmotion.x, event.xmotion.y),
-                           buttonsFromMask(event.xmotion.state));
-        break;
-    case LeaveNotify:
-        // Another grab took the pointer: the release will not come here, so the gesture ends.
-        if (event.xcrossing.mode == NotifyGrab)
-            sink->onMouseMoved(at(event.xcrossing.x, event.xcrossing.y), 0);
+        heldButtons = buttonsFromMask(event.xmotion.state);
+        sink->onMouseMoved(at(event.xmotion.x, event.xmotion.y), heldButtons);
         break;
     default:
         break;
     }
 }
 
-void X11Window::pumpEvents() {
+void X11Window::handlePending() {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         handle(event);
+    }
+}
+
+void X11Window::pumpEvents() {
+    handlePending();
+    constexpr long kAnyButton = kLButton | kMButton | kRButton;
+    if (!(heldButtons & kAnyButton))
+        return;
+    // A gesture is under way. Its release comes to this window only while the press's grab
+    // lasts; a grab ends early when the window stops being viewable (the host hides its window
+    // during a drag), and the release then goes elsewhere. The server's answer comes after
+    // every event it sent before, so those are handled first; a release still missing then
+    // ends the gesture where the pointer is.
+    CPoint where;
+    long buttons = 0;
+    if (!queryPointer(where, buttons))
+        return;
+    handlePending();
+    if ((heldButtons & kAnyButton) && !(buttons & kAnyButton) && sink) {
+        heldButtons = buttons;
+        sink->onMouseMoved(where, buttons);
     }
 }
 

@@ -59,6 +59,7 @@ private:
     };
 
     void handle(const XEvent& event);
+    void handlePending();
     void handlePopup(const XEvent& event);
     int popupRowAt(int x, int y) const;
     void drawPopup();
@@ -78,5 +79,6 @@ private:
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     FrameEvents* sink = nullptr;
+    long heldButtons = 0; // after the last pointer event handed to the sink
     std::optional<OpenPopup> popup;
 };
