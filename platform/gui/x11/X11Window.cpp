@@ -258,8 +258,10 @@ void X11Window::putImage(xcb_drawable_t target, const Surface& picture, const CR
     const bool swap = nativeLittleEndian() !=
                       (xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST);
     const std::size_t rowWords = std::size_t(r.width());
-    constexpr std::size_t kRequestHeader = 24;
+    constexpr std::size_t kRequestHeader = 28; // PutImage's, in its big-request form
     const std::size_t maxBytes = std::size_t(xcb_get_maximum_request_length(connection)) * 4;
+    if (maxBytes <= kRequestHeader) // the connection is broken
+        return;
     const int rowsPerRequest =
         int(std::max<std::size_t>(1, (maxBytes - kRequestHeader) / (rowWords * 4)));
     std::vector<uint32_t> band;
