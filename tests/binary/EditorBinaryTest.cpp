@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -227,6 +228,39 @@ TEST_F(EditorBinaryTest, ASliderOnASwitchSlotSendsOnlyZeroOrOne) {
     }
     EXPECT_EQ(sent, (std::vector<float>{1.0f, 0.0f, 1.0f}));
     EXPECT_EQ(host->getParameter(6), 1.0f);
+}
+
+// The switch slider's handle shows the state it snapped to: after a drag to 0.4 the picture is
+// that of an editor opened with the switch off, after a drag to 0.6 that of one opened with it
+// on. The handle gets a colour and a width of its own so its place is seen.
+TEST_F(EditorBinaryTest, ASwitchSlidersHandleShowsTheStateItSnappedTo) {
+    plugin.writeBitmap("Slider1Handle.bmp", 8, fixtures::kSkinBitmapHeight,
+                       fixtures::Rgb{230, 20, 20});
+    auto picture = [this](const char* name, const std::string& script) {
+        const fs::path file = plugin.path() / name;
+        fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", file.string());
+        playScript(script);
+        EXPECT_EQ(host->dispatch(effEditOpen), 1) << name;
+        host->dispatch(effEditIdle);
+        host->dispatch(effEditClose);
+        fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", "");
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_FALSE(bytes.empty()) << name;
+        return bytes;
+    };
+    // Taken one pixel right of its leading edge: the edge lands 6 and 9 of 15 pixels along.
+    const std::vector<char> off = picture("off.png", "");
+    const std::vector<char> draggedLow =
+        picture("low.png", "press 1 251 40\nstate 1 251 40\nstate 1 257 40\nstate 0 257 40\n");
+    EXPECT_EQ(host->getParameter(6), 0.0f);
+    const std::vector<char> draggedHigh =
+        picture("high.png", "press 1 251 40\nstate 1 251 40\nstate 1 260 40\nstate 0 260 40\n");
+    EXPECT_EQ(host->getParameter(6), 1.0f);
+    const std::vector<char> on = picture("on.png", "");
+    EXPECT_NE(on, off);
+    EXPECT_EQ(draggedLow, off);
+    EXPECT_EQ(draggedHigh, on);
 }
 
 // A host that asks for a window and cannot get one hears so; no editor is left open.
