@@ -152,22 +152,17 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
     } else if (std::strcmp(type, "SliderV") == 0) {
         const CRect size = sized(bitmaps[kVerticalSliderBitmap]);
         const int maxPos = size.bottom - bitmapHeight(bitmaps[kVerticalSliderHandleBitmap]);
-        auto slider = std::make_unique<CVerticalSlider>(
+        control = std::make_unique<CVerticalSlider>(
             size, this, index, size.top, maxPos, bitmaps[kVerticalSliderHandleBitmap],
             bitmaps[kVerticalSliderBitmap], CPoint(0, 0), kBottom);
-        slider->setTwoState(isSwitchSlot(index));
-        control = std::move(slider);
     } else if (std::strcmp(type, "SliderH") == 0) {
         // The skins are drawn for this rule: the handle's height, not its width, and one pixel
         // less than the vertical slider's.
         const CRect size = sized(bitmaps[kHorizontalSliderBitmap]);
         const int maxPos = size.right - bitmapHeight(bitmaps[kHorizontalSliderHandleBitmap]) - 1;
-        auto slider = std::make_unique<CHorizontalSlider>(
+        control = std::make_unique<CHorizontalSlider>(
             size, this, index, size.left, maxPos, bitmaps[kHorizontalSliderHandleBitmap],
             bitmaps[kHorizontalSliderBitmap], CPoint(0, 0), kLeft);
-        // The engine acts on a switch slot only at exactly 0 and 1: a slider there is a switch.
-        slider->setTwoState(isSwitchSlot(index));
-        control = std::move(slider);
     } else if (std::strcmp(type, "XYPad") == 0) {
         control = std::make_unique<XYPadControl>(
             sized(bitmaps[kPadBitmap]), this, index, bitmaps[kPadBitmap],
@@ -188,6 +183,9 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
         return;
     }
     control->setValue(value);
+    // The engine acts on a switch slot only at exactly 0 and 1: a slider there is a switch.
+    if (auto* slider = dynamic_cast<CSlider*>(control.get()))
+        slider->setTwoState(isSwitchSlot(index));
     CControl* widget = control.get();
     if (frame->addView(widget)) {
         control.release();
