@@ -216,11 +216,11 @@ void RepeatEditor::valueChanged(CDrawContext* context, CControl* control) {
 }
 
 void RepeatEditor::controlBeginEdit(CControl* control) {
-    forEachEditedParameter(control, [this](int32_t index) { effect->beginEdit(index); });
+    forEachEditedParameter(control, [this](int32_t index) { host.beginEdit(index); });
 }
 
 void RepeatEditor::controlEndEdit(CControl* control) {
-    forEachEditedParameter(control, [this](int32_t index) { effect->endEdit(index); });
+    forEachEditedParameter(control, [this](int32_t index) { host.endEdit(index); });
 }
 
 void RepeatEditor::releaseBitmap(int index) {

@@ -90,14 +90,6 @@ void AudioEffect::setParameterAutomated(int32_t index, float value) {
     callHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 
-void AudioEffect::beginEdit(int32_t index) {
-    callHost(audioMasterBeginEdit, index);
-}
-
-void AudioEffect::endEdit(int32_t index) {
-    callHost(audioMasterEndEdit, index);
-}
-
 intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                  float opt) {
     char* text = static_cast<char*>(ptr);

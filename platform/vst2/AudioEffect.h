@@ -24,11 +24,6 @@ public:
     virtual void setParameter(int32_t, float) {}
     virtual float getParameter(int32_t) { return 0.0f; }
     virtual void setParameterAutomated(int32_t index, float value);
-    // The user begins and ends a gesture on the parameter (audioMasterBeginEdit and
-    // audioMasterEndEdit): hosts group the automation between them into one touch and one undo
-    // step. User-interface thread.
-    void beginEdit(int32_t index);
-    void endEdit(int32_t index);
     virtual void setProgram(int32_t program) { curProgram = program; }
     virtual int32_t getProgram() { return curProgram; }
     virtual void setProgramName(char*) {}

@@ -157,10 +157,10 @@ TEST_F(EditorBinaryTest, PadDragAutomatesItsFourParametersOnEachChangeWhileTheEn
 // picture then is the one an editor opened with the new value shows. The reverse slider's
 // handle gets a colour of its own so its position is seen.
 TEST_F(EditorBinaryTest, AnOpenEditorShowsAnAudioThreadChangeWithinOneIdle) {
-    const fs::path skin = folder.path() / "KestraSkins" / "Default";
-    fixtures::writeBmp(skin / "Slider1Handle.bmp", 8, kBitmapHeight, Rgb{230, 20, 20});
+    plugin.writeBitmap("Slider1Handle.bmp", 8, fixtures::kSkinBitmapHeight,
+                       fixtures::Rgb{230, 20, 20});
     auto picture = [this](const char* name, auto whileOpen) {
-        const fs::path file = folder.path() / name;
+        const fs::path file = plugin.path() / name;
         fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", file.string());
         EXPECT_EQ(host->dispatch(effEditOpen), 1) << name;
         whileOpen();

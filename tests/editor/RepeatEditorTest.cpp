@@ -277,8 +277,8 @@ TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseOnEachChangeThenZer
 // handle 20 x 10: the leading edge moves from 100 to 209, and the handle spans rows 303 to 312.
 TEST_F(EditorTest, ASwitchSliderShowsItsHandleAtTheEndItSnappedTo) {
     build();
-    effect->layout(5, "SliderH", 100, 300);
-    effect->layout(4, "SliderH", 100, 340); // not a switch: stays where it is dragged
+    rig->layout(5, "SliderH", 100, 300);
+    rig->layout(4, "SliderH", 100, 340); // not a switch: stays where it is dragged
     open();
     const CColor handle = fileColour(kHorizontalSliderHandleBitmap);
     const CColor track = fileColour(kHorizontalSliderBitmap);
@@ -300,7 +300,7 @@ TEST_F(EditorTest, ASwitchSliderShowsItsHandleAtTheEndItSnappedTo) {
         window->press(kLButton, CPoint(from, row));
         window->state(kLButton, CPoint(from, row));
         window->state(kLButton, CPoint(c.dragTo, row));
-        effect->editor().idle();
+        rig->editor().idle();
         EXPECT_FLOAT_EQ(widget(c.slot)->getValue(), c.value) << c.dragTo;
         EXPECT_EQ(shown(c.handleLeft, row), handle) << c.dragTo;
         EXPECT_EQ(shown(c.handleLeft == 100 ? 200 : 101, row), track) << c.dragTo;
