@@ -108,6 +108,10 @@ bool RepeatEditor::open(void* parentWindow) {
 }
 
 void RepeatEditor::close() {
+    // A control still held (the host closes the editor during a drag) lets go first, so a
+    // held pad ends its repeat and the host hears the gesture end.
+    if (frame)
+        frame->endGesture();
     isOpen.store(false, std::memory_order_relaxed);
     controls.detachControls();
     delete frame;

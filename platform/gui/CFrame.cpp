@@ -106,6 +106,7 @@ void CFrame::onMouseDown(CPoint where, long buttons) {
         CView* view = *it;
         if (view->getMouseEnabled() && view->hitTest(where)) {
             busy = true;
+            lastPointer = where;
             if (window && window->deliversPointerEvents()) {
                 if (view->onMouseDown(&context, where, buttons))
                     owner = view;
@@ -122,10 +123,15 @@ void CFrame::onMouseDown(CPoint where, long buttons) {
 void CFrame::onMouseMoved(CPoint where, long buttons) {
     if (busy || !owner)
         return;
+    lastPointer = where;
     busy = true;
     if (!owner->onMouseMoved(&context, where, buttons))
         owner = nullptr;
     busy = false;
+}
+
+void CFrame::endGesture() {
+    onMouseMoved(lastPointer, 0);
 }
 
 void CFrame::openPopup(PopupClient* client, const PopupRequest& menu) {

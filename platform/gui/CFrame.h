@@ -82,6 +82,9 @@ public:
     // change). The window calls these; tests may too.
     void onMouseDown(CPoint where, long buttons) override;
     void onMouseMoved(CPoint where, long buttons) override;
+    // Ends a gesture under way as if every button were released where the pointer was last
+    // seen: the editor closes while the user holds a control.
+    void endGesture();
 
 private:
     void onExpose(const CRect& area) override;
@@ -98,6 +101,7 @@ private:
     CBitmap* background = nullptr;
     bool dirty = true;
     CView* owner = nullptr;             // the view whose gesture is under way, from events
+    CPoint lastPointer;                 // where the last pointer event was
     PopupClient* popupClient = nullptr; // waits for the choice of an open popup menu
     bool busy = false; // inside a view's mouse handling: pointer events then wait for none
 };

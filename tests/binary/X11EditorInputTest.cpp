@@ -289,6 +289,35 @@ TEST_F(X11EditorTest, WhileOnePadIsHeldAnotherEditorOnTheSameThreadKeepsRedrawin
     EXPECT_EQ(first.host.getParameter(5), 0.0f);
 }
 
+// A pad held while the host closes the editor, or destroys its window, lets go: the repeat
+// ends and the host hears the gesture end.
+TEST_F(X11EditorTest, APadHeldWhenTheEditorClosesOrItsWindowGoesEndsItsRepeat) {
+    for (const bool destroyWindow : {false, true}) {
+        HostedEditor& editor = openEditor(0, 0);
+        editor.idle();
+        moveTo(editor, kPadCentre);
+        button(Button1, true);
+        std::this_thread::sleep_for(kIdlePeriod);
+        editor.idle();
+        ASSERT_EQ(editor.host.getParameter(5), 1.0f) << destroyWindow;
+        if (destroyWindow) {
+            XDestroyWindow(display, editor.parent);
+            XSync(display, False);
+            editor.parent = 0;
+            editor.idle();
+        } else {
+            editor.host.dispatch(effEditClose);
+        }
+        EXPECT_EQ(editor.host.getParameter(5), 0.0f) << destroyWindow;
+        const std::vector<EditCall> calls = editor.host.editCalls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), (EditCall{audioMasterEndEdit, 6, 0.0f})) << destroyWindow;
+        button(Button1, false);
+        editors.clear();
+    }
+    EXPECT_EQ(gXErrors, 0);
+}
+
 // A parent that is not a window, or one the host destroys while the editor is open, costs the
 // host nothing: no X error reaches the process's handler and the handler is never swapped.
 TEST_F(X11EditorTest, ABadOrVanishedParentNeverReachesTheProcessErrorHandler) {

@@ -20,8 +20,9 @@ namespace {
 // Waits for a checked request's answer; true when the server carried it out.
 bool succeeded(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
     xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    const bool done = error == nullptr;
     std::free(error);
-    return error == nullptr;
+    return done;
 }
 
 // A checked request whose failure changes nothing (the window went with the host's): its
@@ -102,12 +103,12 @@ std::unique_ptr<X11Window> X11Window::open(void* parentWindow, const CRect& size
     std::unique_ptr<X11Window> frameWindow(new X11Window(display, connection, visual, size));
     const xcb_window_t parent = xcb_window_t(reinterpret_cast<uintptr_t>(parentWindow));
     xcb_generic_error_t* error = nullptr;
-    std::free(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, parent), &error));
-    if (error) { // not a window of this server
-        std::free(error);
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, parent), &error);
+    std::free(error);
+    if (!attributes) // not a window of this server
         return nullptr;
-    }
+    std::free(attributes);
     frameWindow->colormap = xcb_generate_id(connection);
     if (!succeeded(connection, xcb_create_colormap_checked(connection, XCB_COLORMAP_ALLOC_NONE,
                                                            frameWindow->colormap, parent,
@@ -178,18 +179,21 @@ void X11Window::handle(const XEvent& event) {
     case ButtonPress:
         if (const unsigned int mask = buttonMask(event.xbutton.button)) {
             heldButtons = buttonsFromMask(event.xbutton.state | mask);
-            sink->onMouseDown(at(event.xbutton.x, event.xbutton.y), heldButtons);
+            lastPointer = at(event.xbutton.x, event.xbutton.y);
+            sink->onMouseDown(lastPointer, heldButtons);
         }
         break;
     case ButtonRelease:
         if (const unsigned int mask = buttonMask(event.xbutton.button)) {
             heldButtons = buttonsFromMask(event.xbutton.state & ~mask);
-            sink->onMouseMoved(at(event.xbutton.x, event.xbutton.y), heldButtons);
+            lastPointer = at(event.xbutton.x, event.xbutton.y);
+            sink->onMouseMoved(lastPointer, heldButtons);
         }
         break;
     case MotionNotify:
         heldButtons = buttonsFromMask(event.xmotion.state);
-        sink->onMouseMoved(at(event.xmotion.x, event.xmotion.y), heldButtons);
+        lastPointer = at(event.xmotion.x, event.xmotion.y);
+        sink->onMouseMoved(lastPointer, heldButtons);
         break;
     default:
         break;
@@ -213,12 +217,12 @@ void X11Window::pumpEvents() {
     // lasts; a grab ends early when the window stops being viewable (the host hides its window
     // during a drag), and the release then goes elsewhere. The server's answer comes after
     // every event it sent before, so those are handled first; a release still missing then
-    // ends the gesture where the pointer is.
-    CPoint where;
+    // ends the gesture where the pointer is. A window that gives no answer is gone with the
+    // host's, and the gesture ends where it was last seen.
+    CPoint where = lastPointer;
     long buttons = 0;
-    if (!queryPointer(where, buttons))
-        return;
-    handlePending();
+    if (queryPointer(where, buttons))
+        handlePending();
     if ((heldButtons & kAnyButton) && !(buttons & kAnyButton) && sink) {
         heldButtons = buttons;
         sink->onMouseMoved(where, buttons);
@@ -226,8 +230,10 @@ void X11Window::pumpEvents() {
 }
 
 bool X11Window::queryPointer(CPoint& where, long& buttons) {
+    xcb_generic_error_t* error = nullptr;
     xcb_query_pointer_reply_t* reply =
-        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, window), nullptr);
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, window), &error);
+    std::free(error);
     if (!reply)
         return false;
     where = CPoint(reply->win_x + size.left, reply->win_y + size.top);
@@ -318,16 +324,18 @@ int X11Window::popupMenu(const PopupRequest& menu) {
     // Where the menu's bottom-left corner is on the screen; a window gone with the host's
     // leaves the popup at the screen's corner.
     int x = 0, y = 0;
+    xcb_generic_error_t* error = nullptr;
     if (xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
             connection,
             xcb_translate_coordinates(connection, window, xcb_window_t(root),
                                       int16_t(menu.anchor.left - size.left),
                                       int16_t(menu.anchor.bottom - size.top)),
-            nullptr)) {
+            &error)) {
         x = place->dst_x;
         y = place->dst_y;
         std::free(place);
     }
+    std::free(error);
     // Opens above the menu when there is no room below it, and stays inside the screen.
     const int listHeight = rowHeight * count;
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));

@@ -80,5 +80,6 @@ private:
     xcb_gcontext_t gc = 0;
     FrameEvents* sink = nullptr;
     long heldButtons = 0; // after the last pointer event handed to the sink
+    CPoint lastPointer;   // where that event was
     std::optional<OpenPopup> popup;
 };
