@@ -103,5 +103,5 @@ private:
     CView* owner = nullptr;             // the view whose gesture is under way, from events
     CPoint lastPointer;                 // where the last pointer event was
     PopupClient* popupClient = nullptr; // waits for the choice of an open popup menu
-    bool busy = false; // inside a view's mouse handling: pointer events then wait for none
+    bool busy = false; // inside a view's mouse handling: pointer events meanwhile are dropped
 };

@@ -58,7 +58,7 @@ public:
     // pointer events); buttons are those held after the change.
     virtual void onMouseMoved(CPoint where, long buttons) = 0;
     virtual void onExpose(const CRect& area) = 0;
-    // A popup menu that stayed open after popupMenu closed: the entry chosen, or -1.
+    // A popup menu that stayed open after popupMenu returned has closed: the entry chosen, or -1.
     virtual void onPopupClosed(int chosen) = 0;
 };
 
