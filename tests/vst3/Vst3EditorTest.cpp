@@ -71,13 +71,13 @@ TEST_F(Vst3EditorTest, PadGestureReachesTheHostAsBracketedEdits) {
     view->release();
 
     // Every value change of the gesture lies inside a begin and an end of its parameter.
-    const std::vector<EditCall> calls = plugin->handler().calls();
+    const std::vector<vst3host::EditCall> calls = plugin->handler().calls();
     std::map<ParamID, int> open;
     std::map<ParamID, std::vector<ParamValue>> performed;
-    for (const EditCall& call : calls) {
-        if (call.kind == EditCall::begin) {
+    for (const vst3host::EditCall& call : calls) {
+        if (call.kind == vst3host::EditCall::begin) {
             EXPECT_EQ(open[call.id]++, 0) << "begin inside a gesture of " << call.id;
-        } else if (call.kind == EditCall::perform) {
+        } else if (call.kind == vst3host::EditCall::perform) {
             EXPECT_EQ(open[call.id], 1) << "change outside a gesture of " << call.id;
             performed[call.id].push_back(call.value);
         } else {
