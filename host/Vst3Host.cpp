@@ -360,7 +360,7 @@ void PlugFrame::fireTimers() {
 }
 
 std::unique_ptr<Vst3Plugin> Vst3Plugin::create(const Vst3Module& module, std::string* error,
-                                               int32_t classIndex) {
+                                               int32_t classIndex, FUnknown* context) {
     auto fail = [&](const std::string& why) -> std::unique_ptr<Vst3Plugin> {
         if (error)
             *error = why;
@@ -375,7 +375,8 @@ std::unique_ptr<Vst3Plugin> Vst3Plugin::create(const Vst3Module& module, std::st
         !object)
         return fail("the factory made no component");
     plugin->componentPart = static_cast<IComponent*>(object);
-    if (plugin->componentPart->initialize(&plugin->hostContext) != kResultOk)
+    FUnknown* hostContext = context ? context : &plugin->hostContext;
+    if (plugin->componentPart->initialize(hostContext) != kResultOk)
         return fail("the component refused to initialise");
     plugin->processorPart = queryFrom<IAudioProcessor>(plugin->componentPart);
     if (!plugin->processorPart)
@@ -393,7 +394,7 @@ std::unique_ptr<Vst3Plugin> Vst3Plugin::create(const Vst3Module& module, std::st
             return fail("no edit controller");
         plugin->controllerPart = static_cast<IEditController*>(controller);
         plugin->separateController = true;
-        if (plugin->controllerPart->initialize(&plugin->hostContext) != kResultOk)
+        if (plugin->controllerPart->initialize(hostContext) != kResultOk)
             return fail("the controller refused to initialise");
     }
     plugin->controllerPart->setComponentHandler(&plugin->componentHandler);

@@ -189,10 +189,11 @@ struct Block {
 // One plug-in instance from a module: its component, processor and controller.
 class Vst3Plugin {
 public:
-    // Creates the instance of class index (0 when not given) and initialises it; null on any
-    // refusal, with the reason in *error.
+    // Creates the instance of class index (0 when not given) and initialises it with the given
+    // host context (a plain one of its own when null); null on any refusal, with the reason in
+    // *error.
     static std::unique_ptr<Vst3Plugin> create(const Vst3Module& module, std::string* error,
-                                              int32_t classIndex = 0);
+                                              int32_t classIndex = 0, FUnknown* context = nullptr);
     ~Vst3Plugin();
 
     Vst3Plugin(const Vst3Plugin&) = delete;

@@ -80,8 +80,13 @@ tresult Vst3EditorView::attached(void* parent, FIDString type) {
     SetTimer(static_cast<HWND>(parent), reinterpret_cast<UINT_PTR>(this), kIdleIntervalMs,
              &idleTimer);
 #else
+    // The run loop comes with the plug frame; some hosts offer it in their context instead.
     void* found = nullptr;
-    if (frame && frame->queryInterface(IRunLoop::iid.bytes, &found) == kResultOk && found) {
+    for (FUnknown* source : {static_cast<FUnknown*>(frame), effect.hostContext()}) {
+        if (!found && source && source->queryInterface(IRunLoop::iid.bytes, &found) != kResultOk)
+            found = nullptr;
+    }
+    if (found) {
         runLoop = static_cast<IRunLoop*>(found);
         if (runLoop->registerTimer(this, kIdleIntervalMs) != kResultOk) {
             runLoop->release();

@@ -63,6 +63,8 @@ Vst3Effect::~Vst3Effect() {
         kestra->closeEditor();
     if (componentHandler)
         componentHandler->release();
+    if (context)
+        context->release();
 }
 
 tresult Vst3Effect::queryInterface(const TUID iid, void** object) {
@@ -102,12 +104,22 @@ uint32_t Vst3Effect::release() {
     return left;
 }
 
-tresult Vst3Effect::initialize(FUnknown*) {
+tresult Vst3Effect::initialize(FUnknown* hostContext) {
+    if (hostContext && hostContext != context) {
+        hostContext->addRef();
+        if (context)
+            context->release();
+        context = hostContext;
+    }
     return kResultOk;
 }
 
 tresult Vst3Effect::terminate() {
     setComponentHandler(nullptr);
+    if (context) {
+        context->release();
+        context = nullptr;
+    }
     return kResultOk;
 }
 

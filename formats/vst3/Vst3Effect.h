@@ -142,6 +142,9 @@ public:
 
     // For the view.
     RepeatInstance& instance() { return *kestra; }
+    // The context the host initialised the plug-in with (null before), where some hosts offer
+    // their run loop too.
+    FUnknown* hostContext() const { return context; }
 
 private:
     Vst3Effect() = default;
@@ -169,6 +172,7 @@ private:
     std::atomic<uint32_t> references{1};
     std::unique_ptr<RepeatInstance> kestra;
     IComponentHandler* componentHandler = nullptr; // one reference held
+    FUnknown* context = nullptr;                   // one reference held
     // Which parameters the editor is inside a gesture of (user-interface thread only).
     bool gestureOpen[RepeatInstance::parameterCount()] = {};
 };

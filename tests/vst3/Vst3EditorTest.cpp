@@ -121,6 +121,28 @@ TEST_F(Vst3EditorTest, IdleRunsOnTheHostsRunLoopWhileAttached) {
     EXPECT_TRUE(plugin->handler().calls().empty()) << "host changes are no edits";
 }
 
+#ifndef _WIN32
+// A host that offers its run loop in the context it initialises the plug-in with, not on the
+// frame.
+TEST_F(Vst3EditorTest, TheRunLoopMayComeWithTheHostContext) {
+    PlugFrame context;
+    std::string error;
+    auto withContext =
+        Vst3Plugin::create(*modules->module(), &error, 0, static_cast<IPlugFrame*>(&context));
+    ASSERT_NE(withContext, nullptr) << error;
+    IPlugView* view = withContext->controller()->createView("editor");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->attached(parent, kPlatformType), kResultOk);
+    EXPECT_EQ(context.timerCount(), 1u);
+    context.fireTimers();
+    view->removed();
+    EXPECT_EQ(context.timerCount(), 0u);
+    view->release();
+    withContext.reset();
+    EXPECT_EQ(context.referenceCount(), 1u) << "the plug-in let go of its context";
+}
+#endif
+
 // A view may outlive the host's references to the component.
 TEST_F(Vst3EditorTest, TheViewKeepsItsPluginAlive) {
     IPlugView* view = plugin->controller()->createView("editor");
