@@ -121,7 +121,7 @@ tresult Vst3EditorView::removed() {
 
 void Vst3EditorView::onTimer() {
     if (open)
-        effect.instance().idleEditor();
+        effect.idleOnUserInterfaceThread();
 }
 
 tresult Vst3EditorView::getSize(ViewRect* size) {

@@ -260,8 +260,11 @@ void Vst3Effect::queueParameterChanges(IParameterChanges* changes, int32_t frame
                 kestra->queueMidi(offset, 0xB0, kAllNotesOff, 0);
             } else if (id == kProgramParameter && p + 1 == points) {
                 // A program change applies as a whole, before the block: it resets the engine.
-                if (programOf(value) != kestra->program())
+                // The host hears of the new values from the user-interface thread.
+                if (programOf(value) != kestra->program()) {
                     kestra->setProgram(programOf(value));
+                    valuesChangedByProgram.store(true, std::memory_order_release);
+                }
             }
         }
     }
@@ -510,11 +513,20 @@ tresult Vst3Effect::setParamNormalized(ParamID id, ParamValue value) {
         return kResultOk;
     }
     if (id == kProgramParameter) {
-        if (programOf(value) != kestra->program())
+        if (programOf(value) != kestra->program()) {
             kestra->setProgram(programOf(value));
+            if (componentHandler)
+                componentHandler->restartComponent(kParamValuesChanged);
+        }
         return kResultOk;
     }
     return id == kResetParameter ? kResultOk : kInvalidArgument;
+}
+
+void Vst3Effect::idleOnUserInterfaceThread() {
+    if (valuesChangedByProgram.exchange(false, std::memory_order_acquire) && componentHandler)
+        componentHandler->restartComponent(kParamValuesChanged);
+    kestra->idleEditor();
 }
 
 tresult Vst3Effect::setComponentHandler(IComponentHandler* handler) {

@@ -142,6 +142,9 @@ public:
 
     // For the view.
     RepeatInstance& instance() { return *kestra; }
+    // The periodic work of the user-interface thread while the editor is open: the editor's
+    // idle, and telling the host of parameter values a program change in a block has changed.
+    void idleOnUserInterfaceThread();
     // The context the host initialised the plug-in with (null before), where some hosts offer
     // their run loop too.
     FUnknown* hostContext() const { return context; }
@@ -173,6 +176,8 @@ private:
     std::unique_ptr<RepeatInstance> kestra;
     IComponentHandler* componentHandler = nullptr; // one reference held
     FUnknown* context = nullptr;                   // one reference held
+    // Set by the audio thread when a program change in a block changed the parameter values.
+    std::atomic<bool> valuesChangedByProgram{false};
     // Which parameters the editor is inside a gesture of (user-interface thread only).
     bool gestureOpen[RepeatInstance::parameterCount()] = {};
 };

@@ -285,6 +285,9 @@ TEST_F(Vst3PluginTest, TheProgramParameterSelectsAProgramWithItsValues) {
     controller->setParamNormalized(kProgramParameter, 1.0 / 127);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(kProgramParameter), 1.0 / 127);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(3), 0.0);
+    EXPECT_EQ(plugin->handler().restarts(), 1) << "the host is told the values changed";
+    controller->setParamNormalized(kProgramParameter, 1.0 / 127);
+    EXPECT_EQ(plugin->handler().restarts(), 1) << "the same program changes nothing";
     // The same change as a parameter change of a block.
     ASSERT_TRUE(plugin->start(44100.0, 256));
     StereoBuffers buffers(256);
@@ -293,6 +296,25 @@ TEST_F(Vst3PluginTest, TheProgramParameterSelectsAProgramWithItsValues) {
     ASSERT_EQ(processBlock(*plugin, buffers, nullptr, &changes), kResultOk);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(kProgramParameter), 0.0);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(3), double(0.7f));
+    // The host hears of it at the next idle of the user-interface thread, not from the audio
+    // thread.
+    EXPECT_EQ(plugin->handler().restarts(), 1);
+    IPlugView* view = controller->createView("editor");
+    PlugFrame frame;
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{3}),
+#ifdef _WIN32
+                             "HWND"),
+#else
+                             "X11EmbedWindowID"),
+#endif
+              kResultOk);
+    frame.fireTimers();
+#ifndef _WIN32
+    EXPECT_EQ(plugin->handler().restarts(), 2);
+#endif
+    view->removed();
+    view->release();
 }
 
 TEST_F(Vst3PluginTest, StateIsTheVst2BankBehindItsHeader) {
