@@ -2,6 +2,8 @@
 // VST 2 module; what only VST 2 offers (banks, program files, the editor's picture) is refused.
 #include "tests/render/RenderProgramSupport.h"
 
+#include <cstring>
+
 namespace {
 
 class Vst3Render : public ::testing::Test {
@@ -35,9 +37,19 @@ TEST_F(Vst3Render, TheBundleRendersWhatTheVst2ModuleRenders) {
             const ProgramRun run = runRender(arguments, scratch);
             ASSERT_EQ(run.exitCode, 0) << format << " " << name << ": " << run.err;
         }
-        const std::vector<uint8_t> vst2 = fileBytes(scratch / ("vst2-" + name + ".wav"));
-        ASSERT_FALSE(vst2.empty());
-        EXPECT_EQ(fileBytes(scratch / ("vst3-" + name + ".wav")), vst2) << "job " << name;
+        // The samples, bit for bit (the files' own headers carry the time they were written).
+        const Wave vst2 = readWave(scratch / ("vst2-" + name + ".wav"));
+        const Wave vst3 = readWave(scratch / ("vst3-" + name + ".wav"));
+        ASSERT_EQ(vst2.samples.size(), 2u);
+        ASSERT_EQ(vst3.samples.size(), 2u);
+        for (std::size_t c = 0; c < 2; ++c) {
+            ASSERT_FALSE(vst2.samples[c].empty());
+            ASSERT_EQ(vst3.samples[c].size(), vst2.samples[c].size());
+            EXPECT_EQ(std::memcmp(vst3.samples[c].data(), vst2.samples[c].data(),
+                                  vst2.samples[c].size() * sizeof(float)),
+                      0)
+                << "job " << name << ", channel " << c;
+        }
         // The job does something: the output is not the input.
         EXPECT_NE(readWave(scratch / ("vst2-" + name + ".wav")).samples,
                   readWave(scratch / "in.wav").samples)
