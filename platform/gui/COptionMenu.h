@@ -6,6 +6,7 @@
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/CSlider.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     const char* getEntry(long index) const;
     // The entry the value names, or -1 when it names none.
     int getCurrent() const;
+    // How a value names an entry: the rule answers an entry index (an index outside the
+    // entries names none). Without one the nearest index names it.
+    using EntryRule = int32_t (*)(float value);
+    void setEntryRule(EntryRule rule) { entryRule = rule; }
 
     void setFont(CFont newFont) { font = newFont; }
     void setFontColor(CColor color) { fontColor = color; }
@@ -53,4 +58,5 @@ private:
     CColor backColor = kBlackCColor;
     CHoriTxtAlign horiAlign = kCenterText;
     bool popupOpen = false;
+    EntryRule entryRule = nullptr;
 };
