@@ -5,6 +5,7 @@
 #include "platform/os/PathJoin.h"
 #include "platform/os/Registry.h"
 #include "platform/os/TextScanner.h"
+#include "platform/os/UserFolders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,10 +100,9 @@ void SkinCatalogue::LoadSkins() {
     RegistryKey key;
     if (!key.openForQuery(kSkinRegistryKey)) {
         // Before the store knows a skin: the built-in directory and the single default skin.
-        copyCut(baseDirectory, fallbackDirectory);
+        useFallbackDirectory();
     } else {
-        cutAfterLastSeparator(gModulePath);
-        copyCut(baseDirectory, gModulePath);
+        useModuleDirectory();
 
         char path[kMaxPath];
         if (joinPath(path, baseDirectory, {kSkinsFolderName, kSkinListFileName})) {
@@ -130,6 +130,25 @@ void SkinCatalogue::LoadSkins() {
     if (currentSkin < 0 || currentSkin >= skinCount)
         currentSkin = 0;
     SetSkin(currentSkin);
+}
+
+void SkinCatalogue::useModuleDirectory() {
+    cutAfterLastSeparator(gModulePath);
+    copyCut(baseDirectory, gModulePath);
+}
+
+// The built-in directory is resolved for the user running the instance ("~/" is that user's
+// home), not for whoever built the module. Where it holds no skins folder (another account,
+// another machine, a module copied anywhere but there), the skins beside the module serve
+// instead, so that the very first instance has its layout and a complete editor.
+void SkinCatalogue::useFallbackDirectory() {
+    char resolved[kMaxPath];
+    char skinsFolder[kMaxPath];
+    if (expandUserHome(resolved, fallbackDirectory) &&
+        joinPath(skinsFolder, resolved, {kSkinsFolderName}) && isDirectory(skinsFolder))
+        copyCut(baseDirectory, resolved);
+    else
+        useModuleDirectory();
 }
 
 void SkinCatalogue::SetSkin(int index) {
