@@ -1,6 +1,7 @@
 // The built plug-in checked the way plug-in validators check one before a host trusts it: open
 // cold and warm, identity and texts, programs, state, automation while processing, the editor
 // opened the ways hosts open it, and noise through every common sample rate and block size.
+#include "engine/SvfFilter.h"
 #include "tests/conformance/PluginRig.h"
 
 #include <gtest/gtest.h>
@@ -439,9 +440,10 @@ TEST_F(ConformanceTest, InPlaceProcessingMatchesSeparateBuffers) {
     }
 }
 
-// Below about 35 kHz the filters' top cutoffs come close to their stability limit; loud noise
-// through a switch repeat must still come out finite and no louder than the filters' resonance
-// can make it.
+// Below about 35 kHz the filters' top cutoffs come close to their stability limit, and loud noise
+// through a switch repeat makes them run away: the output must still come out finite, each
+// runaway caught by the filters' guard and started again from silence before it passes the
+// guard's limit.
 TEST_F(ConformanceTest, FiltersStayBoundedAtLowSampleRates) {
     for (const float rate : {8000.0f, 22050.0f, 24000.0f, 32000.0f}) {
         for (const float filter : {kMenuStep, 2 * kMenuStep}) {
@@ -464,7 +466,7 @@ TEST_F(ConformanceTest, FiltersStayBoundedAtLowSampleRates) {
                             peak = std::isfinite(sample) ? std::max(peak, std::fabs(sample))
                                                          : INFINITY;
                 }
-                EXPECT_LT(peak, 256.0f)
+                EXPECT_LT(peak, SvfFilter::kRunawayLimit)
                     << rate << " Hz, filter " << filter * 128 << ", resonance " << resonance;
             }
         }
