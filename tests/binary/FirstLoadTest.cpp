@@ -2,16 +2,9 @@
 // copy of the built module in a folder of its own with the shipped KestraSkins beside it, an empty
 // settings store, and a home directory without skins. Its layout and its editor must be the ones
 // every later instance has.
-#include "host/PluginHost.h"
-#include "tests/editor/SkinFiles.h"
-#include "tests/shell/FreshSettingsStore.h"
-
-#include <gtest/gtest.h>
+#include "tests/binary/ModuleCopy.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,46 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<char> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-class FirstLoadTest : public ::testing::Test {
+class FirstLoadTest : public ModuleCopy {
 protected:
-    void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        base = fs::path(KESTRA_TEST_WORK_DIR) / ("first-load-" + name);
-        fs::remove_all(base);
-        const fs::path folder = base / "module";
-        fs::create_directories(folder);
-        const fs::path built = fs::path(KESTRA_PLUGIN_PATH);
-        module = folder / built.filename();
-        fs::copy_file(built, module);
-        fs::copy(built.parent_path() / "KestraSkins", folder / "KestraSkins",
-                 fs::copy_options::recursive);
-        home = base / "home";
-        fs::create_directories(home);
-        oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-        fixtures::setEnvironment("HOME", home.string());
-        snapshot = base / "editor.png";
-        fixtures::setEnvironment("KESTRA_GUI", "headless");
-        fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", snapshot.string());
-    }
-
-    void TearDown() override {
-        library.reset();
-        fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", "");
-        fixtures::setEnvironment("KESTRA_GUI", "");
-        fixtures::setEnvironment("HOME", oldHome);
-    }
-
-    void loadModule() {
-        std::string error;
-        library = PluginLibrary::load(module.string(), &error);
-        ASSERT_TRUE(library) << error;
-    }
-
     // The ten parameter names of an instance.
     static std::vector<std::string> names(PluginHost& host) {
         std::vector<std::string> result;
@@ -66,20 +21,6 @@ protected:
             result.push_back(host.text(effGetParamName, i));
         return result;
     }
-
-    // The picture of the instance's editor after one idle pass, as the headless window keeps it.
-    std::vector<char> editorPicture(PluginHost& host) {
-        fs::remove(snapshot);
-        EXPECT_EQ(host.dispatch(effEditOpen), 1);
-        host.dispatch(effEditIdle);
-        host.dispatch(effEditClose);
-        return fileBytes(snapshot);
-    }
-
-    FreshSettingsStore store{KESTRA_TEST_WORK_DIR};
-    fs::path base, module, home, snapshot;
-    std::string oldHome;
-    std::unique_ptr<PluginLibrary> library;
 };
 
 TEST_F(FirstLoadTest, WithoutSkinsInTheFallbackTheFirstInstanceUsesTheModulesOwnFolder) {
@@ -103,7 +44,7 @@ TEST_F(FirstLoadTest, WithoutSkinsInTheFallbackTheFirstInstanceUsesTheModulesOwn
     second.close();
 
     // Without any skins the editor is another picture (no background, no controls).
-    fs::rename(module.parent_path() / "KestraSkins", base / "moved-away");
+    fs::rename(skins, base / "moved-away");
     PluginHost bare(*library);
     ASSERT_NE(bare.open(), nullptr);
     EXPECT_EQ(bare.text(effGetParamName, 0), "Undefined");
