@@ -24,6 +24,11 @@ protected:
     void SetUp() override {
         ModuleCopy::SetUp();
         loadModule();
+        // A first instance stores the skin choice, so every instance here reads the shipped
+        // layout beside the module through it.
+        PluginHost first(*library);
+        ASSERT_NE(first.open(), nullptr);
+        first.close();
     }
 
     // Both output channels of a fresh instance over `blocks` blocks of the test signal; before
