@@ -2,6 +2,7 @@
 
 #include "engine/HostValues.h"
 #include "platform/os/TraceHook.h"
+#include "shell/FactoryPrograms.h"
 #include "shell/LayoutReader.h"
 
 #include <cmath>
@@ -37,10 +38,8 @@ RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
       programs(new (std::nothrow) ProgramRecord[kNumPrograms]) {
     // The event queue starts empty (its own constructor frees every slot).
-    if (programs) {
-        for (int32_t p = 0; p < kNumPrograms; ++p)
-            initProgram(programs[p]);
-    }
+    if (programs)
+        initBank(programs.get());
     engine.setControlTable(&controls);
     // The initial values are applied while every slot is still plain; being all 0, they map to
     // 0 whatever kind the layout gives a slot afterwards.

@@ -167,6 +167,14 @@ TEST_F(ConformanceTest, RandomProgramChangesThenRestore) {
     auto host = started();
     const std::vector<uint8_t> saved = host->getChunk(false);
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(rig::kBankChunkBytes));
+    const std::vector<int32_t> checked = {0, 1, 64, 127};
+    std::vector<std::vector<float>> values;
+    for (int32_t program : checked) {
+        host->dispatch(effSetProgram, 0, program);
+        values.emplace_back();
+        for (int32_t i = 0; i < rig::kParameters; ++i)
+            values.back().push_back(host->getParameter(i));
+    }
     Random random(7);
     for (int step = 0; step < 400; ++step) {
         const auto program = static_cast<int32_t>(random.below(rig::kPrograms));
@@ -179,14 +187,16 @@ TEST_F(ConformanceTest, RandomProgramChangesThenRestore) {
     }
     ASSERT_TRUE(host->setChunk(saved, false));
     EXPECT_EQ(host->getChunk(false), saved);
-    for (int32_t program : {0, 1, 64, 127}) {
-        host->dispatch(effSetProgram, 0, program);
+    for (std::size_t p = 0; p < checked.size(); ++p) {
+        host->dispatch(effSetProgram, 0, checked[p]);
         for (int32_t i = 0; i < rig::kParameters; ++i)
-            EXPECT_EQ(host->getParameter(i), 0.0f) << "program " << program << " param " << i;
+            EXPECT_EQ(host->getParameter(i), values[p][std::size_t(i)])
+                << "program " << checked[p] << " param " << i;
     }
 }
 
-// A program change (and so a chunk load) ends a held repeat: the block after it is dry.
+// A program change (and so a chunk load) ends a held repeat: the block after it is dry. Program
+// 100 is a fresh one (the factory programs, which hold the repeat switch on, come first).
 TEST_F(ConformanceTest, ProgramChangeEndsARepeatAtTheNextBlock) {
     for (const bool byChunk : {false, true}) {
         auto host = started(44100.0f, 512);
@@ -204,7 +214,7 @@ TEST_F(ConformanceTest, ProgramChangeEndsARepeatAtTheNextBlock) {
         if (byChunk)
             ASSERT_TRUE(host->setChunk(bank, false));
         else
-            host->dispatch(effSetProgram, 0, 3);
+            host->dispatch(effSetProgram, 0, 100);
         block.fillNoise(random);
         host->processReplacing(block.inputs, block.outputs, 512);
         EXPECT_EQ(block.out[0], block.in[0]) << (byChunk ? "chunk load" : "program change");
