@@ -3,7 +3,6 @@
 #include "editor/ControlPlacement.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/XYPadControl.h"
-#include "engine/MenuReading.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/CKnob.h"
@@ -167,11 +166,9 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
         menu->setFrameColor(kBlackCColor);
         menu->setHoriAlign(kCenterText);
         forEachMenuEntry(description, [&menu](const char* entry) { menu->addEntry(entry, -1); });
-        // The menus of the controls the engine reads name the entry the engine plays.
-        if (index == kSlotRepeatMode)
-            menu->setEntryRule(repeatModeOf);
-        else if (index == kSlotFilterType)
-            menu->setEntryRule(filterTypeOf);
+        // A menu names the entry the parameter texts name: for the controls the engine reads,
+        // the one it plays.
+        menu->setEntryRule([index](float value) { return menuEntryOf(index, value); });
         control = std::move(menu);
     } else {
         return;

@@ -1,7 +1,9 @@
 #include "shell/ControlTable.h"
 
+#include "engine/MenuReading.h"
 #include "platform/gui/CControl.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -63,4 +65,14 @@ void ControlTable::detachControls() {
 
 float ControlTable::normalizedFromMapped(int32_t slot, float mapped) const {
     return slot >= 0 && slot < kNumParams ? slots[slot].normalizedFromMapped(mapped) : 0.0f;
+}
+
+int32_t menuEntryOf(int32_t slot, float mapped) {
+    if (slot == kSlotRepeatMode)
+        return repeatModeOf(mapped);
+    if (slot == kSlotFilterType)
+        return filterTypeOf(mapped);
+    if (!(mapped > -0.5f && mapped < 1e6f))
+        return kNoMenuEntry;
+    return static_cast<int32_t>(std::lround(mapped));
 }

@@ -95,5 +95,10 @@ struct ControlTable {
     float normalizedFromMapped(int32_t slot, float mapped) const;
 };
 
+// The menu entry a control value of a menu slot selects: for the repeat mode and the filter type
+// the one the engine plays (engine/MenuReading.h), for a menu the engine does not read the
+// nearest; kNoMenuEntry when it selects none.
+int32_t menuEntryOf(int32_t slot, float mapped);
+
 static_assert(std::atomic<float>::is_always_lock_free);
 static_assert(std::atomic<CControl*>::is_always_lock_free);

@@ -4,6 +4,7 @@
 #include "platform/os/TraceHook.h"
 #include "shell/FactoryPrograms.h"
 #include "shell/LayoutReader.h"
+#include "shell/ParameterText.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,11 +24,9 @@ bool isProgram(int32_t index) {
     return index >= 0 && index < kNumPrograms;
 }
 
-// A parameter value as display text: five decimals, cut to the 7 characters of a VST
-// parameter text.
-void float2string(float value, char* text) {
-    std::snprintf(text, kVstMaxParamStrLen, "%.5f", static_cast<double>(value));
-}
+// Entry names can be longer than the 7 characters of a VST parameter text ("High-pass"); hosts
+// give 64 bytes or more for it, and the shipped entries need at most 10.
+constexpr std::size_t kParameterTextSize = 16;
 
 // A host tempo change smaller than this is jitter of the host's own arithmetic.
 constexpr double kTempoThreshold = 0.001;
@@ -85,7 +84,18 @@ void RepeatEffect::getParameterLabel(int32_t, char* label) {
 
 void RepeatEffect::getParameterDisplay(int32_t index, char* text) {
     if (isParameter(index))
-        float2string(getParameter(index), text);
+        parameterDisplayText(controls.slots[index], index, getParameter(index), text,
+                             kParameterTextSize);
+}
+
+bool RepeatEffect::getParameterProperties(int32_t index, VstParameterProperties* properties) {
+    // Hosts draw a switch as a toggle and automate it with 0 and 1 only, the values the engine
+    // acts on; every other parameter keeps the host's own view.
+    if (index != kSlotRepeat && index != kSlotReverse)
+        return false;
+    *properties = VstParameterProperties{};
+    properties->flags = kVstParameterIsSwitch;
+    return true;
 }
 
 void RepeatEffect::getParameterName(int32_t index, char* text) {

@@ -7,7 +7,9 @@
 #include "platform/gui/CSlider.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class COptionMenu : public CControl {
@@ -28,8 +30,8 @@ public:
     int getCurrent() const;
     // How a value names an entry: the rule answers an entry index (an index outside the
     // entries names none). Without one the nearest index names it.
-    using EntryRule = int32_t (*)(float value);
-    void setEntryRule(EntryRule rule) { entryRule = rule; }
+    using EntryRule = std::function<int32_t(float value)>;
+    void setEntryRule(EntryRule rule) { entryRule = std::move(rule); }
 
     void setFont(CFont newFont) { font = newFont; }
     void setFontColor(CColor color) { fontColor = color; }
@@ -58,5 +60,5 @@ private:
     CColor backColor = kBlackCColor;
     CHoriTxtAlign horiAlign = kCenterText;
     bool popupOpen = false;
-    EntryRule entryRule = nullptr;
+    EntryRule entryRule;
 };

@@ -70,9 +70,12 @@ TEST_F(ProgramChunkTest, AFreshInstanceHasInitpatchBesideTheFactoryProgramsAndZe
     EXPECT_EQ(factoryNames.count("1:Initpatch"), 0u);
     EXPECT_EQ(host->text(effGetProgramName), "Initpatch");
     EXPECT_EQ(host->dispatch(effGetProgram), 0);
+    // The menus and switches of the shipped layout show their entry or state, the rest 0.
+    const char* const shown[] = {"Beats", "0.00000", "0.00000", "0.00000", "0.00000",
+                                 "Off",   "Off",     "Off",     "0.00000", "0.00000"};
     for (int32_t i = 0; i < 10; ++i) {
         EXPECT_EQ(host->getParameter(i), 0.0f);
-        EXPECT_EQ(textInto(effGetParamDisplay, i), "0.00000");
+        EXPECT_EQ(textInto(effGetParamDisplay, i), shown[i]) << i;
     }
     for (int32_t i : {-1, 0, 9, 10, 100})
         EXPECT_EQ(textInto(effGetParamLabel, i), "Value") << i;
