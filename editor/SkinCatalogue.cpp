@@ -140,12 +140,16 @@ void SkinCatalogue::useModuleDirectory() {
 // The built-in directory is resolved for the user running the instance ("~/" is that user's
 // home), not for whoever built the module. Where it holds no skins folder (another account,
 // another machine, a module copied anywhere but there), the skins beside the module serve
-// instead, so that the very first instance has its layout and a complete editor.
+// instead, so that the very first instance has its layout and a complete editor. A module
+// whose own path is unknown keeps the built-in directory.
 void SkinCatalogue::useFallbackDirectory() {
     char resolved[kMaxPath];
+    if (!expandUserHome(resolved, fallbackDirectory))
+        copyCut(resolved, fallbackDirectory);
     char skinsFolder[kMaxPath];
-    if (expandUserHome(resolved, fallbackDirectory) &&
-        joinPath(skinsFolder, resolved, {kSkinsFolderName}) && isDirectory(skinsFolder))
+    const bool holdsSkins =
+        joinPath(skinsFolder, resolved, {kSkinsFolderName}) && isDirectory(skinsFolder);
+    if (holdsSkins || gModulePath[0] == '\0')
         copyCut(baseDirectory, resolved);
     else
         useModuleDirectory();

@@ -173,6 +173,14 @@ TEST_F(SkinCatalogueTest, WithoutTheKeyAFallbackWithoutSkinsGivesWayToTheModules
     EXPECT_EQ(storedIndex(), "0");
 }
 
+// A module whose path did not fit its buffer has no folder to offer: the fallback stays.
+TEST_F(SkinCatalogueTest, WithoutTheKeyAndWithoutAModulePathTheFallbackStays) {
+    placeModuleIn(std::string(300, 'm') + kPathSeparator);
+    ASSERT_STREQ(gModulePath, "");
+    auto catalogue = load(kFallback);
+    EXPECT_STREQ(catalogue->baseDirectory, kFallback);
+}
+
 #ifndef _WIN32
 // "~/" in the fallback is the home of the user running the instance, read when it starts.
 TEST_F(SkinCatalogueTest, TheFallbacksHomeIsTheRunningUsersHome) {
