@@ -72,6 +72,13 @@ protected:
         first.close();
     }
 
+    // The instances close before the module is unloaded.
+    void TearDown() override {
+        streams.clear();
+        hosts.clear();
+        ModuleCopy::TearDown();
+    }
+
     // The test signal plays dry for 180 blocks, then the program is selected (its filter turned
     // off afterwards with filterOff) and plays for the slice and a little more.
     Stream& play(int32_t program, const Expected& expected, bool filterOff = false) {
