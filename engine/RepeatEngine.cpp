@@ -2,7 +2,6 @@
 
 #include "engine/DenormalGuard.h"
 #include "engine/MenuReading.h"
-#include "platform/os/TraceHook.h"
 
 #include <cmath>
 
@@ -29,31 +28,20 @@ RepeatEngine::RepeatEngine() : RepeatEngine(kCaptureLength) {}
 RepeatEngine::RepeatEngine(int32_t captureLength) {
     // Without capture buffers the engine stays in place but refuses every render, so the host
     // hears the dry input instead of the plug-in failing to load or crashing later.
-    if (!leftLoop_.allocate(captureLength) || !rightLoop_.allocate(captureLength))
-        TraceHook("capture buffers not allocated", captureLength);
-}
-
-void RepeatEngine::setControlTable(ControlTable* table) {
-    if (!table)
-        TraceHook("!!!ERROR - null params!!!", 0);
-    controls_ = table;
+    if (leftLoop_.allocate(captureLength))
+        rightLoop_.allocate(captureLength);
 }
 
 void RepeatEngine::setBuffers(int32_t blockSize) {
     blockSize_ = blockSize;
 }
 
-// Without a linked table (its owner links one before anything else) every slot reads 0: beat
-// mode 0, switch off, no filter, so notes still repeat and nothing reads through a null pointer.
-float RepeatEngine::slot(int index) const {
-    return controls_ ? controls_->mappedValue(index) : 0.0f;
-}
-
 void RepeatEngine::noteOn(int32_t note) {
     ++heldNotes_;
-    const double position = menuValue(slot(kSlotRepeatMode), kNumRepeatModes) == kPitchedModeValue
-                                ? note / kPitchedNotes
-                                : (note - kFirstBeatNote) / kNotesPerRange;
+    const double position =
+        menuValue(input(EngineInput::RepeatMode), kNumRepeatModes) == kPitchedModeValue
+            ? note / kPitchedNotes
+            : (note - kFirstBeatNote) / kNotesPerRange;
     const float notePosition = static_cast<float>(position);
     if (notePosition > 1.0f || notePosition < 0.0f)
         return;
@@ -76,33 +64,26 @@ void RepeatEngine::reset() {
 }
 
 void RepeatEngine::render(int32_t count, float* left, float* right) {
-    if (count > blockSize_) {
-        TraceHook("numsamples bigger than", blockSize_);
-        TraceHook("it is", count);
+    if (count > blockSize_ || count < 1 || !hasBuffers())
         return;
-    }
-    if (count < 1) {
-        TraceHook("Bad Numsamples: ", count);
-        return;
-    }
-    if (!hasBuffers()) {
-        TraceHook("capture buffers not allocated", count);
-        return;
-    }
     DenormalGuard denormalGuard;
 
-    updateSwitchRepeat();
+    const int32_t sampleRate = inputs_.sampleRate();
+    const float tempo = inputs_.tempo();
+    updateSwitchRepeat(sampleRate);
 
-    const int32_t mode = repeatModeOf(slot(kSlotRepeatMode));
+    const int32_t mode = repeatModeOf(input(EngineInput::RepeatMode));
     leftLoop_.setMode(mode);
     rightLoop_.setMode(mode);
+    leftLoop_.setTiming(sampleRate, tempo);
+    rightLoop_.setTiming(sampleRate, tempo);
     leftLoop_.process(left, count);
     rightLoop_.process(right, count);
 
     // The filters follow the switch, not the loops: after a note-off has stopped the loops within
     // a switch repeat they run on the dry input.
     if (controlRepeatActive_) {
-        const int32_t filterType = filterTypeOf(slot(kSlotFilterType));
+        const int32_t filterType = filterTypeOf(input(EngineInput::FilterType));
         if (filterType == kFilterLowPass)
             SvfFilter::processLowPassPair(leftFilter_, rightFilter_, left, right, count);
         else if (filterType == kFilterHighPass)
@@ -110,19 +91,20 @@ void RepeatEngine::render(int32_t count, float* left, float* right) {
     }
 }
 
-void RepeatEngine::updateSwitchRepeat() {
-    const float repeatSwitch = slot(kSlotRepeat);
+void RepeatEngine::updateSwitchRepeat(int32_t sampleRate) {
+    const float repeatSwitch = input(EngineInput::Repeat);
     if (repeatSwitch == kSwitchOn) {
-        setPosition(slot(kSlotPosition));
+        setPosition(input(EngineInput::Position));
 
         // The pad's top is the open end: the filters get 1 minus the cutoff control.
-        double cutoff = 1.0 - static_cast<double>(slot(kSlotCutoff));
-        if (filterTypeOf(slot(kSlotFilterType)) == kFilterHighPass)
+        double cutoff = 1.0 - static_cast<double>(input(EngineInput::Cutoff));
+        if (filterTypeOf(input(EngineInput::FilterType)) == kFilterHighPass)
             cutoff *= kHighPassCutoffScale;
-        leftFilter_.setParams(static_cast<float>(cutoff), slot(kSlotResonance));
+        leftFilter_.setParams(static_cast<float>(cutoff), input(EngineInput::Resonance),
+                              sampleRate);
         rightFilter_.copyParams(leftFilter_);
 
-        const int32_t direction = slot(kSlotReverse) == kReverseOn ? -1 : 1;
+        const int32_t direction = input(EngineInput::Reverse) == kReverseOn ? -1 : 1;
         leftLoop_.setDirection(direction);
         rightLoop_.setDirection(direction);
 

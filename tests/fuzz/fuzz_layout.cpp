@@ -1,9 +1,9 @@
 // The layout reader on arbitrary file contents: no field may overrun or lose its terminator, and
 // every position read gives a defined placement: a rectangle within the toolkit's coordinates
 // exactly when the control's edges lie there, none otherwise.
+#include "core/LayoutReader.h"
 #include "editor/ControlPlacement.h"
 #include "platform/gui/BmpDecoder.h"
-#include "shell/LayoutReader.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "shell/FactoryPrograms.h"
+#include "core/FactoryPrograms.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // slice lengths in the names are beats at the host's tempo, or repeat rates in the pitched mode.
 #pragma once
 
-#include "shell/ProgramBank.h"
+#include "core/ProgramBank.h"
 
 constexpr int32_t kNumFactoryPrograms = 15;
 
