@@ -13,9 +13,6 @@ void copyText(char* destination, const char* text, std::size_t capacity) {
     std::snprintf(destination, capacity, "%s", text);
 }
 
-// The room a display text other than a number may take; the shipped entry names need 10 bytes.
-constexpr std::size_t kParameterTextSize = 16;
-
 } // namespace
 
 RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
@@ -56,12 +53,9 @@ void RepeatEffect::getParameterLabel(int32_t index, char* label) {
 }
 
 void RepeatEffect::getParameterDisplay(int32_t index, char* text) {
-    // Numbers keep to the 8 bytes of a VST parameter text; entry names may be longer
-    // ("High-pass"), and hosts give 64 bytes or more for the text.
-    const std::size_t size = instance->parameterKind(index) == ParameterKind::Continuous
-                                 ? std::size_t{kVstMaxParamStrLen}
-                                 : kParameterTextSize;
-    instance->parameterDisplay(index, text, size);
+    // The interface promises 8 bytes for the text: an entry name longer than 7 characters
+    // ("Low-pass") shows cut, as any other text would.
+    instance->parameterDisplay(index, text, kVstMaxParamStrLen);
 }
 
 bool RepeatEffect::getParameterProperties(int32_t index, VstParameterProperties* properties) {

@@ -40,7 +40,8 @@ protected:
 };
 
 // Menus show the entry the engine plays (nothing for a value that selects none), switches show
-// On or Off, every other parameter its value with five decimals.
+// On or Off, every other parameter its value with five decimals; each text keeps to the 7
+// characters (and terminator) the interface promises room for.
 TEST_F(HostDisplayTest, MenusShowTheirEntrySwitchesOnOrOffTheRestTheirValue) {
     const struct {
         int32_t index;
@@ -54,8 +55,8 @@ TEST_F(HostDisplayTest, MenusShowTheirEntrySwitchesOnOrOffTheRestTheirValue) {
         {0, 2 * kMenuStep, "Pitched"},
         {0, 3 * kMenuStep, ""}, // mode 3 is no entry
         {7, 0.0f, "Off"},
-        {7, 0.007812f, "Low-pass"},
-        {7, 2 * kMenuStep, "High-pass"},
+        {7, 0.007812f, "Low-pas"},
+        {7, 2 * kMenuStep, "High-pa"},
         {7, 0.0039f, ""},
         {5, 1.0f, "On"},
         {5, 0.0f, "Off"},
