@@ -5,6 +5,7 @@
 #include "platform/os/PathJoin.h"
 #include "platform/os/Registry.h"
 #include "platform/os/TextScanner.h"
+#include "platform/os/UserFolders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +45,17 @@ int digitValue(char c, int base) {
     else if (c >= 'A' && c <= 'Z')
         value = c - 'A' + 10;
     return value < base ? value : -1;
+}
+
+// Whether the module lies in a bundle's Contents/<platform>/ folder.
+bool moduleInBundle() {
+    char directory[kMaxPath];
+    copyCut(directory, gModulePath);
+    cutAfterLastSeparator(directory);
+    char resources[kMaxPath];
+    copyCut(resources, directory);
+    useBundleResources(resources);
+    return std::strcmp(resources, directory) != 0;
 }
 
 } // namespace
@@ -101,22 +113,10 @@ void SkinCatalogue::LoadSkins() {
     storedIndexLength = -1;
     RegistryKey key;
     if (!key.openForQuery(kSkinRegistryKey)) {
-        // Before the store knows a skin: the built-in directory and the single default skin. A
-        // module in a bundle (VST 3) carries its skins with it: its resources stand in for the
-        // built-in directory, so its first instance already finds its layout.
-        char moduleDirectory[kMaxPath];
-        copyCut(moduleDirectory, gModulePath);
-        cutAfterLastSeparator(moduleDirectory);
-        char resources[kMaxPath];
-        copyCut(resources, moduleDirectory);
-        useBundleResources(resources);
-        copyCut(baseDirectory,
-                std::strcmp(resources, moduleDirectory) != 0 ? resources : fallbackDirectory);
+        // Before the store knows a skin: the built-in directory and the single default skin.
+        useFallbackDirectory();
     } else {
-        cutAfterLastSeparator(gModulePath);
-        copyCut(baseDirectory, gModulePath);
-        // A module in a bundle (VST 3) keeps its skins in the bundle's resources.
-        useBundleResources(baseDirectory);
+        useModuleDirectory();
 
         char path[kMaxPath];
         if (joinPath(path, baseDirectory, {kSkinsFolderName, kSkinListFileName})) {
@@ -161,6 +161,36 @@ void SkinCatalogue::rememberStoredIndex(const char* text, uint32_t length) {
     }
     std::memcpy(storedIndex, text, length);
     storedIndexLength = static_cast<int32_t>(length);
+}
+
+// A module in a bundle (VST 3) keeps its skins in the bundle's resources.
+void SkinCatalogue::useModuleDirectory() {
+    cutAfterLastSeparator(gModulePath);
+    copyCut(baseDirectory, gModulePath);
+    useBundleResources(baseDirectory);
+}
+
+// The built-in directory is resolved for the user running the instance ("~/" is that user's
+// home), not for whoever built the module. Where it holds no skins folder (another account,
+// another machine, a module copied anywhere but there), the skins beside the module serve
+// instead, so that the very first instance has its layout and a complete editor. A module
+// whose own path is unknown keeps the built-in directory. A module in a bundle carries its skins
+// with it: it always takes its bundle's.
+void SkinCatalogue::useFallbackDirectory() {
+    if (moduleInBundle()) {
+        useModuleDirectory();
+        return;
+    }
+    char resolved[kMaxPath];
+    if (!expandUserHome(resolved, fallbackDirectory))
+        copyCut(resolved, fallbackDirectory);
+    char skinsFolder[kMaxPath];
+    const bool holdsSkins =
+        joinPath(skinsFolder, resolved, {kSkinsFolderName}) && isDirectory(skinsFolder);
+    if (holdsSkins || gModulePath[0] == '\0')
+        copyCut(baseDirectory, resolved);
+    else
+        useModuleDirectory();
 }
 
 void SkinCatalogue::SetSkin(int index) {
