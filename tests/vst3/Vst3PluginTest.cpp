@@ -276,15 +276,19 @@ TEST_F(Vst3PluginTest, ProgramsAreOneListOf128WithTheirVst2Names) {
     EXPECT_EQ(program.id, kProgramParameter);
     EXPECT_TRUE(program.flags & ParameterInfo::kIsProgramChange);
     EXPECT_EQ(program.stepCount, 127);
-    EXPECT_EQ(plugin->parameterText(kProgramParameter, 5.0 / 127), "Initpatch");
+    EXPECT_EQ(plugin->parameterText(kProgramParameter, 5.0 / 127),
+              vst2->text(effGetProgramNameIndexed, 5));
 }
 
 TEST_F(Vst3PluginTest, TheProgramParameterSelectsAProgramWithItsValues) {
     IEditController* controller = plugin->controller();
     controller->setParamNormalized(3, 0.7);
+    const std::vector<uint8_t> bank = plugin->componentState();
     controller->setParamNormalized(kProgramParameter, 1.0 / 127);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(kProgramParameter), 1.0 / 127);
-    EXPECT_DOUBLE_EQ(controller->getParamNormalized(3), 0.0);
+    // Program 1's own position, as the bank holds it.
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(3),
+                     double(floatAt(bank, kStateHeader + valueOffset(1, 3))));
     EXPECT_EQ(plugin->handler().restarts(), 1) << "the host is told the values changed";
     controller->setParamNormalized(kProgramParameter, 1.0 / 127);
     EXPECT_EQ(plugin->handler().restarts(), 1) << "the same program changes nothing";
