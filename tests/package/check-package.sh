@@ -52,11 +52,17 @@ for file in $files; do
 done
 
 # The plug-in from the unpacked folder, through its entry point.
-case "$module" in
-*.dll) path=$(printf 'Z:%s' "$unpacked/$module" | tr / '\\') work=$(printf 'Z:%s' "$scratch" | tr / '\\') ;;
-*) path="$unpacked/$module" work="$scratch" ;;
-esac
-"$@" "$probe" "$path" "$work" | tr -d '\r' >"$scratch/probe" || fail "the probe could not use $module"
+# A path as the probe sees it: under Wine, on its Z: drive.
+probe_path() {
+    case "$module" in
+    *.dll) echo "Z:$1" | sed 's|/|\\|g' ;;
+    *) echo "$1" ;;
+    esac
+}
+path=$(probe_path "$unpacked/$module")
+work=$(probe_path "$scratch")
+"$@" "$probe" "$path" "$work" >"$scratch/probe-output" || fail "the probe could not use $module"
+tr -d '\r' <"$scratch/probe-output" >"$scratch/probe"
 cat "$scratch/probe"
 grep -qx "entry $entry" "$scratch/probe" || fail "the entry point was not found as $entry"
 grep -qx 'name Kestra' "$scratch/probe" || fail "no instance named Kestra"
