@@ -35,7 +35,8 @@ skin_folder=$(dirname "$module")/KestraSkins
 (cd "$unpacked" && find . -type f | sed 's|^\./||' | sort) >"$scratch/found"
 echo "package contents:"
 sed 's/^/  /' "$scratch/found"
-diff "$scratch/expected" "$scratch/found" || fail "the package does not hold exactly the expected files"
+diff "$scratch/expected" "$scratch/found" ||
+    fail "the package does not hold exactly the expected files"
 diff -r "$skins" "$unpacked/$skin_folder" || fail "the packaged skins differ from the built ones"
 
 for file in $files; do
@@ -46,7 +47,8 @@ for file in $files; do
         if echo "$sections" | grep -q '\.debug_info'; then
             fail "$file keeps its debug information"
         fi
-        "$objdump_tool" -t "$unpacked/$file" | grep -q 'no symbols' || fail "$file keeps its symbols"
+        "$objdump_tool" -t "$unpacked/$file" | grep -q 'no symbols' ||
+            fail "$file keeps its symbols"
         ;;
     esac
 done
