@@ -6,8 +6,8 @@
 # ENTRY: the exported name a host finds the plug-in's entry point under.
 # FILE: each file the package holds besides the skins, by its path inside the package; the first
 # is the plug-in module and the others are taken as they are. The package's KestraSkins folder
-# (beside the module) must equal SKINS_DIR. Binaries (the module, and kestra-render when given)
-# must be stripped and name their debug file. RUNNER runs Windows programs (under Wine).
+# (beside the module) must equal SKINS_DIR. Every binary among the files must be stripped and name
+# its debug file. RUNNER runs Windows programs (under Wine).
 set -eu
 . "$(dirname "$0")/../hosts/common.sh"
 archive=$1 skins=$2 objdump_tool=$3 probe=$4 entry=$5
@@ -39,18 +39,16 @@ diff "$scratch/expected" "$scratch/found" ||
     fail "the package does not hold exactly the expected files"
 diff -r "$skins" "$unpacked/$skin_folder" || fail "the packaged skins differ from the built ones"
 
+# Every binary (a file objdump reads) is stripped and names its debug file.
 for file in $files; do
-    case "$file" in
-    */Kestra.so | */Kestra.dll | */kestra-render)
-        sections=$("$objdump_tool" -h "$unpacked/$file")
-        echo "$sections" | grep -q '\.gnu_debuglink' || fail "$file names no debug file"
-        if echo "$sections" | grep -q '\.debug_info'; then
-            fail "$file keeps its debug information"
-        fi
-        "$objdump_tool" -t "$unpacked/$file" | grep -q 'no symbols' ||
-            fail "$file keeps its symbols"
-        ;;
-    esac
+    sections=$("$objdump_tool" -h "$unpacked/$file" 2>/dev/null) || continue
+    echo "$sections" | grep -q '\.gnu_debuglink' || fail "$file names no debug file"
+    if echo "$sections" | grep -q '\.debug_info'; then
+        fail "$file keeps its debug information"
+    fi
+    "$objdump_tool" -t "$unpacked/$file" | grep -q 'no symbols' ||
+        fail "$file keeps its symbols"
+    echo "$file: stripped, with a debug link"
 done
 
 # The plug-in from the unpacked folder, through its entry point.
