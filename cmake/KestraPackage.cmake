@@ -7,8 +7,8 @@
 # Binaries go in stripped; their debug information (and symbols) stay beside the build in
 # build/<preset>/release/debug/<file>.debug, which the stripped file names in its .gnu_debuglink.
 #
-# What a package holds is the list in kestra_package_contents(): one line per binary, folder or
-# text. A new binary (another plug-in format, say) is one more kestra_package_binary line there.
+# What a package holds is the list below, one line per binary, folder or text, per platform. A
+# new binary (another plug-in format, say) is one more kestra_package_binary line there.
 if(KESTRA_SANITIZE OR KESTRA_FUZZ)
   return()
 endif()
@@ -68,6 +68,7 @@ function(kestra_package_text source path)
   set(package_files "${package_files}" PARENT_SCOPE)
 endfunction()
 
+# What each package holds. The plug-in module comes first: the package test loads it.
 set(KESTRA_VERSION ${PROJECT_VERSION})
 file(GLOB_RECURSE skin_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/skins/KestraSkins/*)
 set(skins_folder ${PROJECT_BINARY_DIR}/plugin/KestraSkins)
@@ -114,7 +115,6 @@ add_custom_target(package ALL DEPENDS ${KESTRA_PACKAGE_FILE})
 
 # Unpacks the package into an empty folder and loads the plug-in from there: through VSTPluginMain,
 # which Linux and 64-bit Windows hosts look for first, or main, the 32-bit DLL's one export.
-# The plug-in module is the first binary listed above.
 set(package_entry VSTPluginMain)
 if(KESTRA_PACKAGE_PLATFORM STREQUAL win32)
   set(package_entry main)
