@@ -11,8 +11,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # SSE2 arithmetic so the audio path computes exactly what the Linux x86_64 build computes.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# Debug information (-g leaves the generated code as it is) goes to the release package's
+# separate debug files, so a crash address from a user's machine can be read.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -g")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -g")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
