@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 // Spectrum1, SpectHandle, SpectHandle2 and ui2 are drawn by nothing; they are still read at
 // every open with the rest, so a skin is always used as a complete set of 18 files.
@@ -31,6 +32,22 @@ int bitmapWidth(const CBitmap* bitmap) {
 }
 int bitmapHeight(const CBitmap* bitmap) {
     return bitmap ? bitmap->getHeight() : 0;
+}
+
+// The slots the engine reads as switches: on at exactly 1, off at exactly 0.
+bool isSwitchSlot(int index) {
+    return index == kSlotRepeat || index == kSlotReverse;
+}
+
+// The parameters one gesture on control edits: the pad's four, or the control's own slot.
+template <typename Visit> void forEachEditedParameter(CControl* control, Visit visit) {
+    const long tag = control->getTag();
+    if (dynamic_cast<XYPadControl*>(control) && tag == kPadTag) {
+        for (int32_t index : {kSlotPosition, kSlotCutoff, kSlotRepeat, kSlotReverse})
+            visit(index);
+    } else if (tag >= 0 && tag < kNumParams) {
+        visit(int32_t(tag));
+    }
 }
 
 } // namespace
@@ -59,7 +76,16 @@ bool RepeatEditor::open(void* parentWindow) {
     controls.takeChangedParameters();
     // Failed allocations leave the editor closed and clean; no exception reaches the host.
     try {
-        frame = new CFrame(CRect(0, 0, kFrameWidth, kFrameHeight), parentWindow, this);
+        const CRect frameSize(0, 0, kFrameWidth, kFrameHeight);
+        // A host that asked for a window and gets none (a parent that is not a window, no
+        // display) hears so, instead of holding an editor nobody can see.
+        std::unique_ptr<FrameWindow> window = createFrameWindow(parentWindow, frameSize);
+        if (!window) {
+            TraceHook("editor open: no window", 0);
+            close();
+            return false;
+        }
+        frame = new CFrame(frameSize, std::move(window), this);
         loadSkinBitmaps();
         if (skinBitmaps[kBackgroundBitmap])
             frame->setBackground(skinBitmaps[kBackgroundBitmap]);
@@ -82,6 +108,10 @@ bool RepeatEditor::open(void* parentWindow) {
 }
 
 void RepeatEditor::close() {
+    // A control still held (the host closes the editor during a drag) lets go first, so a
+    // held pad ends its repeat and the host hears the gesture end.
+    if (frame)
+        frame->endGesture();
     isOpen.store(false, std::memory_order_relaxed);
     controls.detachControls();
     delete frame;
@@ -163,6 +193,9 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
         return;
     }
     control->setValue(value);
+    // The engine acts on a switch slot only at exactly 0 and 1: a slider there is a switch.
+    if (auto* slider = dynamic_cast<CSlider*>(control.get()))
+        slider->setTwoState(isSwitchSlot(index));
     CControl* widget = control.get();
     if (frame->addView(widget)) {
         control.release();
@@ -184,6 +217,14 @@ void RepeatEditor::valueChanged(CDrawContext* context, CControl* control) {
         host.performEdit(index, controls.normalizedFromMapped(index, control->getValue()));
     }
     control->update(context);
+}
+
+void RepeatEditor::controlBeginEdit(CControl* control) {
+    forEachEditedParameter(control, [this](int32_t index) { host.beginEdit(index); });
+}
+
+void RepeatEditor::controlEndEdit(CControl* control) {
+    forEachEditedParameter(control, [this](int32_t index) { host.endEdit(index); });
 }
 
 void RepeatEditor::releaseBitmap(int index) {

@@ -245,7 +245,7 @@ TEST_F(EditorTest, OverlappingWidgetsAreDrawnAndHitInSlotOrder) {
     }
 }
 
-TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros) {
+TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseOnEachChangeThenZeros) {
     build();
     rig->layout(1, "XYPad", 300, 20); // 64 x 48
     rig->layout(3, "Knob", 10, 10);
@@ -253,10 +253,12 @@ TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros)
     window->press(kLButton, CPoint(300, 20));
     window->state(kLButton, CPoint(300, 20));
     window->state(kLButton, CPoint(316, 32));
+    window->state(kLButton, CPoint(316, 32)); // resting: nothing to send
     window->state(kLButton | kRButton, CPoint(332, 44));
     window->state(kLButton, CPoint(400, 100));
     rig->editor().idle();
     const std::vector<Automation> expected = {
+        {3, 0.0f},  {4, 0.0f},  {5, 1.0f}, {6, 0.0f}, // pressed at the top-left corner
         {3, 0.25f}, {4, 0.25f}, {5, 1.0f}, {6, 0.0f}, // (316, 32)
         {3, 0.5f},  {4, 0.5f},  {5, 1.0f}, {6, 1.0f}, // (332, 44), right button too
         {3, 1.0f},  {4, 1.0f},  {5, 1.0f}, {6, 0.0f}, // beyond the bottom-right corner
@@ -268,6 +270,41 @@ TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros)
     rig->editor().idle();
     EXPECT_EQ(widget(3)->getValue(), 0.0f);
     EXPECT_GE(rig->idleCalls, 3); // the host breathed on every pass
+}
+
+// Repeat (slot 5) is a switch: its slider's handle jumps to the end nearer to where it is
+// dragged and shows the state the engine plays. Slider1.bmp is 120 x 16 at (100, 300), its
+// handle 20 x 10: the leading edge moves from 100 to 209, and the handle spans rows 303 to 312.
+TEST_F(EditorTest, ASwitchSliderShowsItsHandleAtTheEndItSnappedTo) {
+    build();
+    rig->layout(5, "SliderH", 100, 300);
+    rig->layout(4, "SliderH", 100, 340); // not a switch: stays where it is dragged
+    open();
+    const CColor handle = fileColour(kHorizontalSliderHandleBitmap);
+    const CColor track = fileColour(kHorizontalSliderBitmap);
+    struct Case {
+        int slot;
+        int dragTo; // the pointer, 5 pixels right of the handle's leading edge
+        float value;
+        int handleLeft;
+    };
+    const Case cases[] = {
+        {5, 140, 0.0f, 100},        // edge 135: 35 of 109, nearer off
+        {5, 170, 1.0f, 209},        // edge 165: 65 of 109, nearer on
+        {5, 120, 0.0f, 100},        // back below the middle
+        {4, 170, 65.0f / 109, 165}, // a plain slider keeps the place
+    };
+    for (const Case& c : cases) {
+        const int row = c.slot == 5 ? 308 : 348;
+        const int from = static_cast<CSlider*>(widget(c.slot))->handleRect().left + 5;
+        window->press(kLButton, CPoint(from, row));
+        window->state(kLButton, CPoint(from, row));
+        window->state(kLButton, CPoint(c.dragTo, row));
+        rig->editor().idle();
+        EXPECT_FLOAT_EQ(widget(c.slot)->getValue(), c.value) << c.dragTo;
+        EXPECT_EQ(shown(c.handleLeft, row), handle) << c.dragTo;
+        EXPECT_EQ(shown(c.handleLeft == 100 ? 200 : 101, row), track) << c.dragTo;
+    }
 }
 
 // Decisions for a layout that breaks the pad's slot convention.
