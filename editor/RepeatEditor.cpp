@@ -1,6 +1,7 @@
 #include "editor/RepeatEditor.h"
 
 #include "core/ControlTable.h"
+#include "editor/ControlPlacement.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/XYPadControl.h"
 #include "platform/gui/CBitmap.h"
@@ -151,8 +152,19 @@ void RepeatEditor::loadSkinBitmaps() {
 void RepeatEditor::createControl(const char* type, int index, int x, int y, const char* description,
                                  float value) {
     CBitmap* const* bitmaps = skinBitmaps;
-    auto sized = [x, y](const CBitmap* sizeBitmap) {
-        return CRect(x, y, x + bitmapWidth(sizeBitmap), y + bitmapHeight(sizeBitmap));
+    // A control whose rectangle or handle range does not fit the toolkit's coordinates is not
+    // created; placed is false for it.
+    bool placed = true;
+    auto sized = [x, y, &placed](const CBitmap* sizeBitmap) {
+        const auto rectangle =
+            controlRectangle(x, y, bitmapWidth(sizeBitmap), bitmapHeight(sizeBitmap));
+        placed = placed && rectangle;
+        return rectangle.value_or(CRect());
+    };
+    auto edge = [&placed](int64_t position) {
+        const auto coordinate = controlCoordinate(position);
+        placed = placed && coordinate;
+        return coordinate.value_or(0);
     };
     std::unique_ptr<CControl> control;
     if (std::strcmp(type, "Knob") == 0) {
@@ -161,7 +173,8 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
                                     bitmaps[kKnobHandleBitmap], CPoint(0, 0));
     } else if (std::strcmp(type, "SliderV") == 0) {
         const CRect size = sized(bitmaps[kVerticalSliderBitmap]);
-        const int maxPos = size.bottom - bitmapHeight(bitmaps[kVerticalSliderHandleBitmap]);
+        const int maxPos =
+            edge(int64_t{size.bottom} - bitmapHeight(bitmaps[kVerticalSliderHandleBitmap]));
         control = std::make_unique<CVerticalSlider>(
             size, this, index, size.top, maxPos, bitmaps[kVerticalSliderHandleBitmap],
             bitmaps[kVerticalSliderBitmap], CPoint(0, 0), kBottom);
@@ -169,7 +182,8 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
         // The skins are drawn for this rule: the handle's height, not its width, and one pixel
         // less than the vertical slider's.
         const CRect size = sized(bitmaps[kHorizontalSliderBitmap]);
-        const int maxPos = size.right - bitmapHeight(bitmaps[kHorizontalSliderHandleBitmap]) - 1;
+        const int maxPos =
+            edge(int64_t{size.right} - bitmapHeight(bitmaps[kHorizontalSliderHandleBitmap]) - 1);
         control = std::make_unique<CHorizontalSlider>(
             size, this, index, size.left, maxPos, bitmaps[kHorizontalSliderHandleBitmap],
             bitmaps[kHorizontalSliderBitmap], CPoint(0, 0), kLeft);
@@ -188,10 +202,15 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
         menu->setFrameColor(kBlackCColor);
         menu->setHoriAlign(kCenterText);
         forEachMenuEntry(description, [&menu](const char* entry) { menu->addEntry(entry, -1); });
+        // A menu names the entry the parameter texts name: for the controls the engine reads,
+        // the one it plays.
+        menu->setEntryRule([index](float value) { return menuEntryOf(index, value); });
         control = std::move(menu);
     } else {
         return;
     }
+    if (!placed)
+        return;
     control->setValue(value);
     // The engine acts on a switch slot only at exactly 0 and 1: a slider there is a switch.
     if (auto* slider = dynamic_cast<CSlider*>(control.get()))

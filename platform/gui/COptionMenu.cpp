@@ -35,6 +35,10 @@ const char* COptionMenu::getEntry(long index) const {
 
 int COptionMenu::getCurrent() const {
     const float v = getValue();
+    if (entryRule) {
+        const int32_t entry = entryRule(v);
+        return entry >= 0 && entry < int32_t(entries.size()) ? int(entry) : -1;
+    }
     if (!(v > -0.5f) || v >= float(entries.size()) - 0.5f)
         return -1;
     return int(std::lround(v));

@@ -7,7 +7,10 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/CSlider.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class COptionMenu : public CControl, public PopupClient {
@@ -26,6 +29,10 @@ public:
     const char* getEntry(long index) const;
     // The entry the value names, or -1 when it names none.
     int getCurrent() const;
+    // How a value names an entry: the rule answers an entry index (an index outside the
+    // entries names none). Without one the nearest index names it.
+    using EntryRule = std::function<int32_t(float value)>;
+    void setEntryRule(EntryRule rule) { entryRule = std::move(rule); }
 
     void setFont(CFont newFont) { font = newFont; }
     void setFontColor(CColor color) { fontColor = color; }
@@ -56,4 +63,5 @@ private:
     CColor backColor = kBlackCColor;
     CHoriTxtAlign horiAlign = kCenterText;
     bool popupOpen = false;
+    EntryRule entryRule;
 };

@@ -2,6 +2,7 @@
 // where, what their handles span, menu entries, drawing and hit order, the automation a gesture
 // sends, and how open and close treat the control table.
 #include "editor/RepeatEditor.h"
+#include "editor/ControlPlacement.h"
 #include "editor/XYPadControl.h"
 #include "tests/editor/EditorFixtures.h"
 
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +138,49 @@ TEST_F(EditorTest, MissingSizeBitmapGivesAnEmptyRectangleAtTheLayoutPosition) {
     open();
     ASSERT_NE(widget(0), nullptr);
     EXPECT_EQ(widget(0)->getViewSize(), CRect(10, 20, 10, 20));
+}
+
+// Layout positions may be any 32-bit number; a control whose rectangle or handle range leaves
+// the toolkit's coordinates is not created, and the others are.
+TEST_F(EditorTest, AControlWhoseRectangleDoesNotFitIsNotCreated) {
+    build();
+    rig->layout(0, "Knob", 2147483600, 20);   // 2147483600 + 40 leaves the 32-bit range
+    rig->layout(1, "XYPad", 20, -2147483647); // top far above any screen
+    rig->layout(2, "SliderV", 16777200, 10);  // right edge 16777220 just past the limit
+    rig->layout(3, "SliderH", -2147483648, 0);
+    rig->layout(4, "Menu", 10, 2147483647);
+    rig->layout(5, "Knob", 16777176, -16777216); // right edge 16777216: exactly fits
+    rig->layout(9, "Knob", 100, 100);
+    open();
+    EXPECT_EQ(tagsInFrameOrder(), (std::vector<long>{5, 9}));
+    EXPECT_EQ(widget(5)->getViewSize(), CRect(16777176, -16777216, 16777216, -16777166));
+    for (int slot : {0, 1, 2, 3, 4})
+        EXPECT_EQ(rig->controls.slots[slot].attached(), nullptr) << slot;
+    rig->editor().idle();
+}
+
+TEST(ControlPlacement, RectanglesWithinTheCoordinatesOnly) {
+    const int32_t limit = int32_t(kMaxControlCoordinate);
+    const struct {
+        int32_t x, y, width, height;
+        std::optional<CRect> placed;
+    } cases[] = {
+        {10, 20, 40, 50, CRect(10, 20, 50, 70)},
+        {10, 20, 0, 0, CRect(10, 20, 10, 20)},
+        {10, 20, -5, -6, CRect(5, 14, 10, 20)},
+        {-limit, -limit, 0, 0, CRect(-limit, -limit, -limit, -limit)},
+        {limit - 74, 0, 74, 1, CRect(limit - 74, 0, limit, 1)},
+        {limit - 73, 0, 74, 1, std::nullopt},
+        {2147483600, 0, 74, 1, std::nullopt},
+        {0, INT32_MIN, 1, 1, std::nullopt},
+        {0, INT32_MAX, 1, INT32_MAX, std::nullopt},
+        {-limit, 0, -1, 1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(controlRectangle(c.x, c.y, c.width, c.height), c.placed)
+            << c.x << ", " << c.y << ", " << c.width << " x " << c.height;
+    EXPECT_EQ(controlCoordinate(kMaxControlCoordinate), limit);
+    EXPECT_EQ(controlCoordinate(int64_t{INT32_MIN} - 1), std::nullopt);
 }
 
 TEST_F(EditorTest, OnlyKnownTypesOnPageZeroInTheParameterSlotsGetWidgets) {
