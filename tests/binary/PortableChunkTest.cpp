@@ -1,8 +1,10 @@
 // Banks and programs are files users carry between machines: every build of the plug-in (Linux,
 // 32-bit and 64-bit Windows) saves the same bytes for the same state and takes the files the
 // others saved. The fixtures under tests/fixtures/chunks were saved by the plug-in after the
-// host calls of buildSession below; each build must save exactly those bytes again, and load
-// them and save them back unchanged.
+// host calls of buildSession below, made on a fresh instance (whose bank holds the factory
+// programs); each build must save exactly those bytes again, and load them and save them back
+// unchanged. After a deliberate change of what a fresh bank holds, review the saved file a
+// failure names and make it the new fixture.
 #include "tests/binary/PluginFixture.h"
 
 #include <cstdint>
@@ -132,7 +134,7 @@ TEST_F(PortableChunkTest, TheBankFixtureLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(programName(0), "Tape Stutter");
     EXPECT_EQ(programName(64), "Cut to twenty-three cha");
     EXPECT_EQ(programName(kCopyTarget), "Half-time gated reverse");
-    EXPECT_EQ(programName(2), "Initpatch");
+    EXPECT_EQ(programName(50), "Initpatch");
     EXPECT_EQ(host->getParameter(7), 0.6f);
     host->dispatch(effSetProgram, 0, 0);
     EXPECT_EQ(host->getParameter(5), 0.333333343f);
