@@ -26,18 +26,31 @@ unpacked="$scratch/unpacked"
 mkdir "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$archive") || fail "cannot unpack $archive"
 
-# Exactly the given files and the skins, nothing else.
+# Exactly the given files and the skins, nothing else: the skins beside the module, and in
+# the resources of every VST 3 bundle among the files (.../X.vst3/Contents/<platform>/<module>).
 skin_folder=$(dirname "$module")/KestraSkins
+skin_folders=$skin_folder
+for file in $files; do
+    case "$file" in
+    */*.vst3/Contents/*/*)
+        skin_folders="$skin_folders $(dirname "$(dirname "$file")")/Resources/KestraSkins"
+        ;;
+    esac
+done
 {
     for file in $files; do echo "$file"; done
-    (cd "$skins" && find . -type f | sed "s|^\./|$skin_folder/|")
+    for folder in $skin_folders; do
+        (cd "$skins" && find . -type f | sed "s|^\./|$folder/|")
+    done
 } | sort >"$scratch/expected"
 (cd "$unpacked" && find . -type f | sed 's|^\./||' | sort) >"$scratch/found"
 echo "package contents:"
 sed 's/^/  /' "$scratch/found"
 diff "$scratch/expected" "$scratch/found" ||
     fail "the package does not hold exactly the expected files"
-diff -r "$skins" "$unpacked/$skin_folder" || fail "the packaged skins differ from the built ones"
+for folder in $skin_folders; do
+    diff -r "$skins" "$unpacked/$folder" || fail "the skins in $folder differ from the built ones"
+done
 
 # Every binary (a file objdump reads) is stripped and names its debug file.
 for file in $files; do
