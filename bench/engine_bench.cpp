@@ -5,8 +5,6 @@
 // Inputs are pre-generated noise, so no iteration pays for making its signal.
 #include "engine/RepeatEngine.h"
 
-#include "engine/HostValues.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -34,21 +32,19 @@ private:
 class Rig {
 public:
     Rig() : inputLeft(kInputBlocks * kBlock), inputRight(kInputBlocks * kBlock) {
-        gSampleRate.store(44100);
-        gTempo.store(120.0f);
         Noise noise;
         for (std::size_t i = 0; i < inputLeft.size(); ++i) {
             inputLeft[i] = 0.5f * noise.next();
             inputRight[i] = 0.5f * noise.next();
         }
-        engine.setControlTable(&table);
         engine.reset();
         engine.setBuffers(kBlock);
         for (int32_t i = 0; i < kCaptureLength / kBlock; ++i) // fill the rings
             block();
     }
 
-    void set(int slot, float value) { table.slots[slot].mappedValue.store(value); }
+    void set(EngineInput input, float value) { engine.inputs().set(input, value); }
+    void setSampleRate(int32_t rate) { engine.inputs().setSampleRate(rate); }
 
     void copyInput() {
         const std::size_t offset = static_cast<std::size_t>(next) * kBlock;
@@ -70,8 +66,7 @@ public:
         benchmark::DoNotOptimize(right);
     }
 
-    ControlTable table;
-    RepeatEngine engine;
+    RepeatEngine engine; // at 44100 Hz and 120 beats per minute
     std::vector<float> inputLeft;
     std::vector<float> inputRight;
     alignas(64) float left[kBlock];
@@ -82,7 +77,7 @@ public:
 // A held note, released and pressed again every kRestartBlocks so slice copies are included.
 void runNoteRepeat(benchmark::State& state, float modeSlot, int32_t note) {
     Rig rig;
-    rig.set(kSlotRepeatMode, modeSlot);
+    rig.set(EngineInput::RepeatMode, modeSlot);
     int32_t blocks = 0;
     for (auto _ : state) {
         if (blocks++ % kRestartBlocks == 0) {
@@ -97,15 +92,15 @@ void runNoteRepeat(benchmark::State& state, float modeSlot, int32_t note) {
 // coefficients are recomputed at every render.
 void runSwitchRepeat(benchmark::State& state, float filterType) {
     Rig rig;
-    rig.set(kSlotFilterType, filterType);
-    rig.set(kSlotResonance, 0.6f);
-    rig.set(kSlotPosition, 0.4f);
-    rig.set(kSlotRepeat, 1.0f);
+    rig.set(EngineInput::FilterType, filterType);
+    rig.set(EngineInput::Resonance, 0.6f);
+    rig.set(EngineInput::Position, 0.4f);
+    rig.set(EngineInput::Repeat, 1.0f);
     int32_t blocks = 0;
     for (auto _ : state) {
         const int32_t step = blocks++ % kRestartBlocks;
-        rig.set(kSlotCutoff, 0.2f + 0.005f * static_cast<float>(step));
-        rig.set(kSlotPosition, 0.3f + 0.002f * static_cast<float>(step));
+        rig.set(EngineInput::Cutoff, 0.2f + 0.005f * static_cast<float>(step));
+        rig.set(EngineInput::Position, 0.3f + 0.002f * static_cast<float>(step));
         rig.block();
     }
 }
@@ -149,7 +144,7 @@ void filter_only(benchmark::State& state) {
     int32_t blocks = 0;
     for (auto _ : state) {
         const int32_t step = blocks++ % kRestartBlocks;
-        left.setParams(0.8f - 0.005f * static_cast<float>(step), 0.6f);
+        left.setParams(0.8f - 0.005f * static_cast<float>(step), 0.6f, 44100);
         right.copyParams(left);
         rig.copyInput();
         SvfFilter::processLowPassPair(left, right, rig.left, rig.right, kBlock);
@@ -161,12 +156,11 @@ void filter_only(benchmark::State& state) {
 // 320 Hz at 8000 Hz: a 25-sample slice that wraps inside every fade.
 void short_slice(benchmark::State& state) {
     Rig rig;
-    gSampleRate.store(8000);
-    rig.set(kSlotRepeatMode, 2.0f);
+    rig.setSampleRate(8000);
+    rig.set(EngineInput::RepeatMode, 2.0f);
     rig.engine.noteOn(100);
     for (auto _ : state)
         rig.block();
-    gSampleRate.store(44100);
 }
 
 // The low-pass of a stopped switch repeat (filtered dry input) on a tail: one full-scale block
@@ -174,10 +168,10 @@ void short_slice(benchmark::State& state) {
 // floats turn subnormal. noise_tail runs the same filter on noise.
 void runTail(benchmark::State& state, bool silent) {
     Rig rig;
-    rig.set(kSlotFilterType, 1.0f);
-    rig.set(kSlotCutoff, 0.6f);
-    rig.set(kSlotResonance, 0.9f);
-    rig.set(kSlotRepeat, 1.0f);
+    rig.set(EngineInput::FilterType, 1.0f);
+    rig.set(EngineInput::Cutoff, 0.6f);
+    rig.set(EngineInput::Resonance, 0.9f);
+    rig.set(EngineInput::Repeat, 1.0f);
     rig.block();
     rig.engine.reset();
     int32_t blocks = 0;
@@ -232,37 +226,36 @@ void jitter(benchmark::State& state) {
         const int32_t phase = (blocks / kRestartBlocks) % 7;
         if (blocks % kRestartBlocks == 0) {
             rig.engine.reset();
-            rig.set(kSlotRepeat, 0.0f);
-            gSampleRate.store(44100);
+            rig.set(EngineInput::Repeat, 0.0f);
+            rig.setSampleRate(44100);
             if (phase >= 1 && phase <= 3) {
-                rig.set(kSlotRepeatMode, static_cast<float>(phase - 1));
+                rig.set(EngineInput::RepeatMode, static_cast<float>(phase - 1));
                 rig.engine.noteOn(phase == 3 ? 70 : 50);
             } else if (phase == 4 || phase == 5) {
-                rig.set(kSlotRepeatMode, 0.0f);
-                rig.set(kSlotFilterType, phase == 4 ? 1.0f : 2.0f);
-                rig.set(kSlotRepeat, 1.0f);
+                rig.set(EngineInput::RepeatMode, 0.0f);
+                rig.set(EngineInput::FilterType, phase == 4 ? 1.0f : 2.0f);
+                rig.set(EngineInput::Repeat, 1.0f);
             } else if (phase == 6) {
-                gSampleRate.store(8000);
-                rig.set(kSlotRepeatMode, 2.0f);
+                rig.setSampleRate(8000);
+                rig.set(EngineInput::RepeatMode, 2.0f);
                 rig.engine.noteOn(100);
             }
         }
-        rig.set(kSlotCutoff, 0.2f + 0.005f * static_cast<float>(blocks % kRestartBlocks));
+        rig.set(EngineInput::Cutoff, 0.2f + 0.005f * static_cast<float>(blocks % kRestartBlocks));
     });
-    gSampleRate.store(44100);
 }
 
 // One state only, the dearest: a switch repeat with the low-pass, pad moving, restarted every
 // half second. The spread here is the engine's own, not the difference between states.
 void jitter_switch_lowpass(benchmark::State& state) {
     Rig rig;
-    rig.set(kSlotFilterType, 1.0f);
-    rig.set(kSlotResonance, 0.6f);
+    rig.set(EngineInput::FilterType, 1.0f);
+    rig.set(EngineInput::Resonance, 0.6f);
     timeBlocks(state, rig, [&rig](int32_t blocks) {
         const int32_t step = blocks % kRestartBlocks;
-        rig.set(kSlotRepeat, step == 0 ? 0.0f : 1.0f);
-        rig.set(kSlotCutoff, 0.2f + 0.005f * static_cast<float>(step));
-        rig.set(kSlotPosition, 0.3f + 0.002f * static_cast<float>(step));
+        rig.set(EngineInput::Repeat, step == 0 ? 0.0f : 1.0f);
+        rig.set(EngineInput::Cutoff, 0.2f + 0.005f * static_cast<float>(step));
+        rig.set(EngineInput::Position, 0.3f + 0.002f * static_cast<float>(step));
     });
 }
 

@@ -13,8 +13,34 @@ if(KESTRA_SANITIZE)
   add_link_options(-fsanitize=${KESTRA_SANITIZE})
 endif()
 
-# Source folders are include roots: code includes "engine/RepeatEngine.h", "platform/vst2/...".
-include_directories(${PROJECT_SOURCE_DIR})
+# Layering: each library sees only its own folder and the folders of the libraries it links,
+# so an include that points up a layer does not compile. Code includes headers by their path in
+# the source tree ("engine/RepeatEngine.h", "platform/vst2/VstAbi.h"); each library gets an
+# include tree of its own in the build folder, build/<preset>/include/<library>, holding a
+# symbolic link named like its source folder (.../include/kestra_engine/engine -> engine/). The
+# tree is a PUBLIC include directory of the library, so what links it sees it too.
+function(kestra_include_root target folder)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  set(link ${root}/${folder})
+  set(source ${PROJECT_SOURCE_DIR}/${folder})
+  if(IS_SYMLINK ${link})
+    file(READ_SYMLINK ${link} current)
+    if(NOT current STREQUAL source)
+      file(REMOVE ${link})
+    endif()
+  endif()
+  if(NOT IS_SYMLINK ${link})
+    get_filename_component(parent ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${source} ${link} SYMBOLIC)
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
 
 # GoogleTest from Debian's source package, built with this tree's flags (also for the Windows build).
 function(kestra_use_googletest)

@@ -1,5 +1,6 @@
 #include "editor/RepeatEditor.h"
 
+#include "core/ControlTable.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/XYPadControl.h"
 #include "platform/gui/CBitmap.h"
@@ -9,8 +10,6 @@
 #include "platform/gui/CSlider.h"
 #include "platform/os/PathJoin.h"
 #include "platform/os/TraceHook.h"
-#include "platform/vst2/AudioEffect.h"
-#include "shell/ControlTable.h"
 
 #include <cstring>
 #include <memory>
@@ -36,12 +35,9 @@ int bitmapHeight(const CBitmap* bitmap) {
 
 } // namespace
 
-RepeatEditor::RepeatEditor(AudioEffect* effect, ControlTable& controls, const SkinCatalogue& skins)
-    : AEffGUIEditor(effect), controls(controls), skins(skins) {
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = kEditorHeight;
-    rect.right = kEditorWidth;
+RepeatEditor::RepeatEditor(ControlTable& controls, const SkinCatalogue& skins, EditorHost& host)
+    : controls(controls), skins(skins), host(host) {
+    rect = CRect(0, 0, kEditorWidth, kEditorHeight);
     controls.detachControls();
 }
 
@@ -57,8 +53,10 @@ bool RepeatEditor::open(void* parentWindow) {
     // A host that opens twice without closing gets one window, not a second frame leaked.
     if (frame)
         close();
-    AEffGUIEditor::open(parentWindow);
+    GuiEditor::open(parentWindow);
     setKnobMode(kLinearMode);
+    // The widgets start from the current values, so the marks up to now are spent.
+    controls.takeChangedParameters();
     // Failed allocations leave the editor closed and clean; no exception reaches the host.
     try {
         frame = new CFrame(CRect(0, 0, kFrameWidth, kFrameHeight), parentWindow, this);
@@ -89,12 +87,20 @@ void RepeatEditor::close() {
     delete frame;
     frame = nullptr;
     releaseAll();
-    AEffGUIEditor::close();
+    GuiEditor::close();
 }
 
-void RepeatEditor::setParameter(int32_t, float) {
-    if (isOpen.load(std::memory_order_relaxed))
-        postUpdate();
+void RepeatEditor::idle() {
+    if (frame) {
+        uint32_t changed = controls.takeChangedParameters();
+        for (int32_t index = 0; changed != 0; ++index, changed >>= 1) {
+            if (!(changed & 1u))
+                continue;
+            if (CControl* control = controls.slots[index].attached())
+                control->setValue(controls.slots[index].mapped());
+        }
+    }
+    GuiEditor::idle();
 }
 
 void RepeatEditor::loadSkinBitmaps() {
@@ -169,14 +175,13 @@ void RepeatEditor::valueChanged(CDrawContext* context, CControl* control) {
     // Only a real pad in the pad's slot drives the repeat; any other widget there is read
     // through its value like every other control.
     if (auto* pad = dynamic_cast<XYPadControl*>(control); pad && tag == kPadTag) {
-        effect->setParameterAutomated(kSlotPosition, pad->xValue);
-        effect->setParameterAutomated(kSlotCutoff, pad->yValue);
-        effect->setParameterAutomated(kSlotRepeat, pad->pressValue);
-        effect->setParameterAutomated(kSlotReverse, pad->rightValue);
+        host.performEdit(kSlotPosition, pad->xValue);
+        host.performEdit(kSlotCutoff, pad->yValue);
+        host.performEdit(kSlotRepeat, pad->pressValue);
+        host.performEdit(kSlotReverse, pad->rightValue);
     } else {
         const int32_t index = int32_t(tag);
-        effect->setParameterAutomated(index,
-                                      controls.normalizedFromMapped(index, control->getValue()));
+        host.performEdit(index, controls.normalizedFromMapped(index, control->getValue()));
     }
     control->update(context);
 }

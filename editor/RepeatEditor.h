@@ -1,20 +1,21 @@
 // The plug-in's editor window. At each open it builds an 800 x 600 frame, loads the current
 // skin's 18 bitmaps and creates a widget for each of the parameter slots 0..9 that the layout
 // places on page 0: knobs, vertical and horizontal sliders, option menus and the XY pad. It
-// registers every widget in its slot so that parameter changes reach it, and turns the user's
-// edits back into automated parameter changes. The host is told the editor is 400 x 275.
+// registers every widget in its slot, shows the parameters the control table marks as changed
+// at each idle, and turns the user's edits into edits of its EditorHost. The host is told the
+// editor is 400 x 275.
 //
-// Threads: construction inside the plug-in constructor; open, close, idle and everything the
-// widgets report on the host's user-interface thread. setParameter may come from any thread,
-// the audio thread included: it only sets the toolkit's update flag.
+// Threads: construction inside the instance's constructor; open, close, idle and everything the
+// widgets report on the host's user-interface thread. Parameter changes on other threads reach
+// it only as the table's marks.
 //
-// The editor reaches the plug-in only through the effect base (setParameterAutomated), the
-// control table and the skin catalogue. The effect's base deletes the editor after the rest of
-// the plug-in is gone, so the destructor touches neither the table nor the effect.
+// The editor reaches the instance only through its EditorHost, the control table and the skin
+// catalogue. The destructor touches neither the table nor the host.
 #pragma once
 
-#include "platform/gui/AEffGUIEditor.h"
+#include "core/EditorHost.h"
 #include "platform/gui/CControl.h"
+#include "platform/gui/GuiEditor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -57,21 +58,25 @@ constexpr long kPadTag = 1;
 // The longest text a menu entry keeps from its piece of the description.
 constexpr int kMaxMenuEntryLength = 47;
 
-class RepeatEditor : public AEffGUIEditor, public CControlListener {
+class RepeatEditor : public GuiEditor, public CControlListener {
 public:
-    RepeatEditor(AudioEffect* effect, ControlTable& controls, const SkinCatalogue& skins);
+    RepeatEditor(ControlTable& controls, const SkinCatalogue& skins, EditorHost& host);
     ~RepeatEditor() override;
 
     // Builds frame and widgets; false only when the frame could not be made.
     bool open(void* parentWindow) override;
     // Detaches the slots, then destroys frame and widgets.
     void close() override;
-    // Called by the plug-in after each parameter change: asks for an update while open.
-    void setParameter(int32_t index, float value);
+    // Shows the values of the parameters changed since the last idle in their widgets, then
+    // lets the frame handle its events and redraw.
+    void idle() override;
 
     void valueChanged(CDrawContext* context, CControl* control) override;
 
     bool isEditorOpen() const { return isOpen.load(std::memory_order_relaxed); }
+
+protected:
+    void idleHost() override { host.hostIdle(); }
 
 private:
     void loadSkinBitmaps();
@@ -85,6 +90,7 @@ private:
     std::atomic<bool> isOpen{false};
     ControlTable& controls;
     const SkinCatalogue& skins;
+    EditorHost& host;
 };
 
 // Splits a menu description at its commas into entries: every piece is an entry, empty ones

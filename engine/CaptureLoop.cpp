@@ -1,7 +1,5 @@
 #include "engine/CaptureLoop.h"
 
-#include "engine/HostValues.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -98,9 +96,7 @@ void CaptureLoop::chooseSliceLength() {
     const bool keepLength = !sliceComplete_ && sliceLength_ != -1;
     if (keepLength)
         return;
-    const int32_t length =
-        candidateLength(mode_, position_, gSampleRate.load(std::memory_order_relaxed),
-                        gTempo.load(std::memory_order_relaxed), limit);
+    const int32_t length = candidateLength(mode_, position_, sampleRate_, tempo_, limit);
     if (!sliceComplete_ || mode_ == kModePitched || sliceLength_ == -1)
         sliceLength_ = length;
     else

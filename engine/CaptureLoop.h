@@ -37,6 +37,11 @@ public:
     void setPosition(float position) { position_ = position; }
     void setMode(int32_t mode) { mode_ = mode; }
     void setDirection(int32_t direction) { direction_ = direction; }
+    // The sample rate (Hz) and tempo (beats per minute) the next slice length is computed for.
+    void setTiming(int32_t sampleRate, float tempo) {
+        sampleRate_ = sampleRate;
+        tempo_ = tempo;
+    }
 
     // Begins a new slice anchored at the current write index; the length is fixed by the next
     // `process`. Direction, mode, position and a running fade are kept.
@@ -94,6 +99,8 @@ private:
     int32_t mode_ = kModeDivisions;
     int32_t direction_ = 1;
     float position_ = 0.0f;
+    int32_t sampleRate_ = 44100;
+    float tempo_ = 120.0f;
     int32_t sliceLength_ = -1; // -1 until the first process after start
     bool active_ = false;
     std::unique_ptr<float[]> ring_;

@@ -1,7 +1,6 @@
 #include "engine/RepeatEngine.h"
 
 #include "engine/DenormalGuard.h"
-#include "platform/os/TraceHook.h"
 
 #include <cmath>
 
@@ -21,9 +20,9 @@ constexpr double kNotesPerRange = 6.0; // beat modes: notes 48..54 span the divi
 constexpr double kFirstBeatNote = 48.0;
 constexpr double kPitchedNotes = 100.0; // pitched mode: notes 0..100 span 20..320 Hz
 
-// The repeat mode is the integer part of its slot value, truncated toward zero. A value no
+// The repeat mode is the integer part of its input value, truncated toward zero. A value no
 // integer holds (NaN, huge) selects no mode, which the loops play as one-beat slices.
-int32_t modeFromSlot(float value) {
+int32_t modeFromInput(float value) {
     if (!(std::fabs(value) < 1e6f))
         return -1;
     return static_cast<int32_t>(value);
@@ -36,29 +35,17 @@ RepeatEngine::RepeatEngine() : RepeatEngine(kCaptureLength) {}
 RepeatEngine::RepeatEngine(int32_t captureLength) {
     // Without capture buffers the engine stays in place but refuses every render, so the host
     // hears the dry input instead of the plug-in failing to load or crashing later.
-    if (!leftLoop_.allocate(captureLength) || !rightLoop_.allocate(captureLength))
-        TraceHook("capture buffers not allocated", captureLength);
-}
-
-void RepeatEngine::setControlTable(ControlTable* table) {
-    if (!table)
-        TraceHook("!!!ERROR - null params!!!", 0);
-    controls_ = table;
+    if (leftLoop_.allocate(captureLength))
+        rightLoop_.allocate(captureLength);
 }
 
 void RepeatEngine::setBuffers(int32_t blockSize) {
     blockSize_ = blockSize;
 }
 
-// Without a linked table (its owner links one before anything else) every slot reads 0: beat
-// mode 0, switch off, no filter, so notes still repeat and nothing reads through a null pointer.
-float RepeatEngine::slot(int index) const {
-    return controls_ ? controls_->mappedValue(index) : 0.0f;
-}
-
 void RepeatEngine::noteOn(int32_t note) {
     ++heldNotes_;
-    const double position = slot(kSlotRepeatMode) == kPitchedModeValue
+    const double position = input(EngineInput::RepeatMode) == kPitchedModeValue
                                 ? note / kPitchedNotes
                                 : (note - kFirstBeatNote) / kNotesPerRange;
     const float notePosition = static_cast<float>(position);
@@ -83,33 +70,26 @@ void RepeatEngine::reset() {
 }
 
 void RepeatEngine::render(int32_t count, float* left, float* right) {
-    if (count > blockSize_) {
-        TraceHook("numsamples bigger than", blockSize_);
-        TraceHook("it is", count);
+    if (count > blockSize_ || count < 1 || !hasBuffers())
         return;
-    }
-    if (count < 1) {
-        TraceHook("Bad Numsamples: ", count);
-        return;
-    }
-    if (!hasBuffers()) {
-        TraceHook("capture buffers not allocated", count);
-        return;
-    }
     DenormalGuard denormalGuard;
 
-    updateSwitchRepeat();
+    const int32_t sampleRate = inputs_.sampleRate();
+    const float tempo = inputs_.tempo();
+    updateSwitchRepeat(sampleRate);
 
-    const int32_t mode = modeFromSlot(slot(kSlotRepeatMode));
+    const int32_t mode = modeFromInput(input(EngineInput::RepeatMode));
     leftLoop_.setMode(mode);
     rightLoop_.setMode(mode);
+    leftLoop_.setTiming(sampleRate, tempo);
+    rightLoop_.setTiming(sampleRate, tempo);
     leftLoop_.process(left, count);
     rightLoop_.process(right, count);
 
     // The filters follow the switch, not the loops: after a note-off has stopped the loops within
     // a switch repeat they run on the dry input.
     if (controlRepeatActive_) {
-        const float filterType = slot(kSlotFilterType);
+        const float filterType = input(EngineInput::FilterType);
         if (filterType == kFilterLowPass)
             SvfFilter::processLowPassPair(leftFilter_, rightFilter_, left, right, count);
         else if (filterType == kFilterHighPass)
@@ -117,19 +97,20 @@ void RepeatEngine::render(int32_t count, float* left, float* right) {
     }
 }
 
-void RepeatEngine::updateSwitchRepeat() {
-    const float repeatSwitch = slot(kSlotRepeat);
+void RepeatEngine::updateSwitchRepeat(int32_t sampleRate) {
+    const float repeatSwitch = input(EngineInput::Repeat);
     if (repeatSwitch == kSwitchOn) {
-        setPosition(slot(kSlotPosition));
+        setPosition(input(EngineInput::Position));
 
         // The pad's top is the open end: the filters get 1 minus the cutoff control.
-        double cutoff = 1.0 - static_cast<double>(slot(kSlotCutoff));
-        if (slot(kSlotFilterType) == kFilterHighPass)
+        double cutoff = 1.0 - static_cast<double>(input(EngineInput::Cutoff));
+        if (input(EngineInput::FilterType) == kFilterHighPass)
             cutoff *= kHighPassCutoffScale;
-        leftFilter_.setParams(static_cast<float>(cutoff), slot(kSlotResonance));
+        leftFilter_.setParams(static_cast<float>(cutoff), input(EngineInput::Resonance),
+                              sampleRate);
         rightFilter_.copyParams(leftFilter_);
 
-        const int32_t direction = slot(kSlotReverse) == kReverseOn ? -1 : 1;
+        const int32_t direction = input(EngineInput::Reverse) == kReverseOn ? -1 : 1;
         leftLoop_.setDirection(direction);
         rightLoop_.setDirection(direction);
 

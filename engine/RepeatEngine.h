@@ -1,18 +1,18 @@
 // RepeatEngine: the audio path. Two capture loops record both channels all the time; a held MIDI
 // note (note repeat) or the repeat switch of the control table (switch repeat) makes them replay
 // a slice in place of the input. During a switch repeat the slice position, direction and filter
-// cutoff follow the control table at every render, and both channels run through a low-pass or
+// cutoff follow the engine's inputs at every render, and both channels run through a low-pass or
 // high-pass state-variable filter.
 //
-// Threads: setControlTable and the first reset come from the owner's construction; everything
-// else from the audio thread, one call at a time. Control values are read with relaxed loads at
-// the step that needs them, so a change from another thread is heard at the next render. Nothing
-// here allocates after construction, locks or blocks.
+// Threads: the inputs may be set from any thread (they are relaxed atomics, read at the step that
+// needs them, so a change is heard at the next render); everything else comes from the audio
+// thread, one call at a time, after construction. Nothing here allocates after construction,
+// locks or blocks.
 #pragma once
 
 #include "engine/CaptureLoop.h"
+#include "engine/EngineInputs.h"
 #include "engine/SvfFilter.h"
-#include "shell/ControlTable.h"
 
 #include <cstdint>
 
@@ -26,8 +26,9 @@ public:
     RepeatEngine(const RepeatEngine&) = delete;
     RepeatEngine& operator=(const RepeatEngine&) = delete;
 
-    // Links the table whose slot values the engine reads; not owned.
-    void setControlTable(ControlTable* table);
+    // The values the engine reads while it renders; its owner feeds them.
+    EngineInputs& inputs() { return inputs_; }
+    const EngineInputs& inputs() const { return inputs_; }
     // The largest count render accepts.
     void setBuffers(int32_t blockSize);
 
@@ -56,13 +57,13 @@ public:
     const SvfFilter& rightFilter() const { return rightFilter_; }
 
 private:
-    float slot(int index) const;
-    void updateSwitchRepeat();
+    float input(EngineInput which) const { return inputs_.get(which); }
+    void updateSwitchRepeat(int32_t sampleRate);
     void setPosition(float position);
     void startLoops();
     void stopLoops();
 
-    ControlTable* controls_ = nullptr;
+    EngineInputs inputs_;
     int32_t heldNotes_ = 0;
     bool controlRepeatActive_ = false;
     int32_t blockSize_ = 0; // 0 until setBuffers: every render before it is refused

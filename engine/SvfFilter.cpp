@@ -1,7 +1,5 @@
 #include "engine/SvfFilter.h"
 
-#include "engine/HostValues.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -65,11 +63,10 @@ inline float step(float input, float& low, float& band, double f, double q) {
 
 SvfFilter::SvfFilter() {
     clear();
-    setParams(0.5f, 0.5f);
+    setParams(0.5f, 0.5f, 44100);
 }
 
-void SvfFilter::setParams(float cutoff, float resonance) {
-    const int32_t sampleRate = gSampleRate.load(std::memory_order_relaxed);
+void SvfFilter::setParams(float cutoff, float resonance, int32_t sampleRate) {
     const float v = controlInUnitRange(cutoff);
     const float d = controlInUnitRange(resonance);
     if (hasParams_ && v == lastCutoff_ && d == lastResonance_ && sampleRate == lastSampleRate_)

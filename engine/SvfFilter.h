@@ -19,13 +19,13 @@ public:
         band_ = 0.0f;
     }
 
-    // Coefficients from a cutoff control v and a resonance control d (both 0..1) at the current
-    // process-wide sample rate:
+    // Coefficients from a cutoff control v and a resonance control d (both 0..1) at a sample
+    // rate (Hz):
     //   fc = 440 * 2^((sqrt(v) * 100 - 40) / 12), held within 60..12000 Hz
     //   f  = 2 sin(pi * min(fc / (2 * sampleRate), 0.25))
     //   q  = min(2/f - f/2, 2, 2 * (1 - (0.1 + 0.85 d)^(1/4)))
     // Repeated calls with the same arguments and sample rate do no work.
-    void setParams(float cutoff, float resonance);
+    void setParams(float cutoff, float resonance, int32_t sampleRate);
 
     void processLowPass(float* buffer, int32_t count);
     void processHighPass(float* buffer, int32_t count);

@@ -1,15 +1,14 @@
 // The editor's costs on the user-interface thread: one pressed redraw of the XY pad (the work of
 // every tracking pass) and a whole open and close with the Default skin (bitmaps read from disk,
 // widgets built, one idle pass), on the headless backend.
+#include "core/ControlTable.h"
+#include "core/LayoutReader.h"
 #include "editor/RepeatEditor.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/XYPadControl.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/headless/HeadlessWindow.h"
-#include "platform/vst2/AudioEffect.h"
-#include "shell/ControlTable.h"
-#include "shell/LayoutReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,24 +45,29 @@ void BM_PadPressedDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_PadPressedDraw);
 
-// An effect that owns the editor as the plug-in does, with the built Default skin and layout.
-class BenchEffect : public AudioEffect {
+// The editor as the instance holds it, with the built Default skin and layout; edits go nowhere.
+class BenchEditor : public EditorHost {
 public:
-    BenchEffect() : AudioEffect(nullptr, 1, kNumParams) {
+    BenchEditor() {
         std::snprintf(skins.baseDirectory, sizeof skins.baseDirectory, "%s", KESTRA_SKINS_BASE);
         std::snprintf(skins.currentSkinName, sizeof skins.currentSkinName, "Default");
-        new RepeatEditor(this, controls, skins); // registers itself; the base deletes it
+        editor = std::make_unique<RepeatEditor>(controls, skins, *this);
         loadLayout(controls, skins.baseDirectory);
     }
-    RepeatEditor& repeatEditor() { return *static_cast<RepeatEditor*>(getEditor()); }
+    RepeatEditor& repeatEditor() { return *editor; }
+
+    void beginEdit(int32_t) override {}
+    void performEdit(int32_t, float) override {}
+    void endEdit(int32_t) override {}
 
     ControlTable controls;
     SkinCatalogue skins;
+    std::unique_ptr<RepeatEditor> editor;
 };
 
 void BM_EditorOpenClose(benchmark::State& state) {
     setenv("KESTRA_GUI", "headless", 1);
-    BenchEffect effect;
+    BenchEditor effect;
     for (auto _ : state) {
         if (!effect.repeatEditor().open(nullptr))
             state.SkipWithError("open refused");

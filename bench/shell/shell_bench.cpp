@@ -1,7 +1,7 @@
 // The shell's audio path: one host block through the instance, dry and repeating, with the
 // block cut at queued events; and queueing a full list of events.
+#include "formats/vst2/RepeatEffect.h"
 #include "host/QuietHost.h"
-#include "shell/RepeatEffect.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,16 +1,16 @@
 #include "platform/gui/CFrame.h"
 
-#include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CView.h"
+#include "platform/gui/GuiEditor.h"
 
 #include <algorithm>
 #include <utility>
 
-CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
+CFrame::CFrame(const CRect& size, void* parentWindow, GuiEditor* editor)
     : CFrame(size, createFrameWindow(parentWindow, size), editor) {}
 
-CFrame::CFrame(const CRect& size, std::unique_ptr<FrameWindow> frameWindow, AEffGUIEditor* editor)
+CFrame::CFrame(const CRect& size, std::unique_ptr<FrameWindow> frameWindow, GuiEditor* editor)
     : size(size), editor(editor), window(std::move(frameWindow)),
       picture(size.width(), size.height()),
       context(&picture, CPoint(size.left, size.top), window.get()) {

@@ -14,16 +14,16 @@
 #include <memory>
 #include <vector>
 
-class AEffGUIEditor;
+class GuiEditor;
 class CBitmap;
 class CView;
 
 class CFrame : private FrameEvents {
 public:
     // Opens a window of the frame's size inside parentWindow through createFrameWindow.
-    CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor);
+    CFrame(const CRect& size, void* parentWindow, GuiEditor* editor);
     // Uses the given window, whichever backend made it.
-    CFrame(const CRect& size, std::unique_ptr<FrameWindow> window, AEffGUIEditor* editor);
+    CFrame(const CRect& size, std::unique_ptr<FrameWindow> window, GuiEditor* editor);
     // Deletes every view, drops the background and closes the window.
     ~CFrame() override;
 
@@ -47,7 +47,7 @@ public:
     // Handles pending window events, redraws dirty views (or everything, when the frame is dirty)
     // into the picture and shows what changed.
     void idle();
-    // Runs the editor's doIdleStuff (see AEffGUIEditor); nothing without an editor.
+    // Runs the editor's doIdleStuff (see GuiEditor); nothing without an editor.
     void doIdleStuff();
 
     // The knob mode the editor set (kCircularMode without an editor).
@@ -57,7 +57,7 @@ public:
     CDrawContext* getContext() { return &context; }
     const Surface& getPicture() const { return picture; }
     FrameWindow* getWindow() const { return window.get(); }
-    AEffGUIEditor* getEditor() const { return editor; }
+    GuiEditor* getEditor() const { return editor; }
 
     // Shows the part of the picture drawn since the last show, without waiting for the idle.
     void showChanges();
@@ -71,7 +71,7 @@ private:
     void drawArea(const CRect& area);
 
     CRect size;
-    AEffGUIEditor* editor;
+    GuiEditor* editor;
     std::unique_ptr<FrameWindow> window;
     Surface picture;
     CDrawContext context;

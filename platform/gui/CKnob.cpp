@@ -1,10 +1,10 @@
 #include "platform/gui/CKnob.h"
 
-#include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/ControlGeometry.h"
+#include "platform/gui/GuiEditor.h"
 
 #include <algorithm>
 

@@ -22,6 +22,14 @@ bool AudioEffectX::masterIdle() {
     return callHost(audioMasterIdle) != 0;
 }
 
+bool AudioEffectX::beginEdit(int32_t index) {
+    return callHost(audioMasterBeginEdit, index) != 0;
+}
+
+bool AudioEffectX::endEdit(int32_t index) {
+    return callHost(audioMasterEndEdit, index) != 0;
+}
+
 intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                   float opt) {
     char* text = static_cast<char*>(ptr);

@@ -28,6 +28,10 @@ public:
     // The host's block size when it answers one above 0, else the last known block size.
     int32_t updateBlockSize();
     bool masterIdle();
+    // The user starts and ends a gesture on a parameter (automation recording groups the
+    // values in between); the answer is the host's.
+    bool beginEdit(int32_t index);
+    bool endEdit(int32_t index);
 
     intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                         float opt) override;

@@ -119,6 +119,8 @@ enum AudioMasterOpcodes : int32_t {
     audioMasterGetTime = 7,
     audioMasterGetSampleRate = 16,
     audioMasterGetBlockSize = 17,
+    audioMasterBeginEdit = 43, // index: the parameter a gesture starts on
+    audioMasterEndEdit = 44,   // index: the parameter whose gesture ends
 };
 
 enum VstStringLengths : int32_t {

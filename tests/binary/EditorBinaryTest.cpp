@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -181,6 +182,35 @@ TEST_F(EditorBinaryTest, PadDragAutomatesFourParametersPerPassWhileTheEngineRepe
             ++repeated;
     }
     EXPECT_GT(repeated, 0) << "no block played a repeat while the pad was held";
+}
+
+// A parameter change from the audio thread shows in the open editor after one effEditIdle: the
+// picture then is the one an editor opened with the new value shows. The reverse slider's
+// handle gets a colour of its own so its position is seen.
+TEST_F(EditorBinaryTest, AnOpenEditorShowsAnAudioThreadChangeWithinOneIdle) {
+    const fs::path skin = folder.path() / "KestraSkins" / "Default";
+    fixtures::writeBmp(skin / "Slider1Handle.bmp", 8, kBitmapHeight, Rgb{230, 20, 20});
+    auto picture = [this](const char* name, auto whileOpen) {
+        const fs::path file = folder.path() / name;
+        fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", file.string());
+        EXPECT_EQ(host->dispatch(effEditOpen), 1) << name;
+        whileOpen();
+        host->dispatch(effEditClose);
+        fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", "");
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_FALSE(bytes.empty()) << name;
+        return bytes;
+    };
+    const std::vector<char> before = picture("before.png", [] {});
+    const std::vector<char> changed = picture("changed.png", [this] {
+        std::thread audio([this] { host->setParameter(6, 1.0f); });
+        audio.join();
+        host->dispatch(effEditIdle);
+    });
+    const std::vector<char> reopened = picture("reopened.png", [] {});
+    EXPECT_NE(changed, before) << "the handle moved";
+    EXPECT_EQ(changed, reopened) << "as far as an editor opened at the new value shows it";
 }
 
 // Opening and closing many times, with parameter changes while open and while closed: a change

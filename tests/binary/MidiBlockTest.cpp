@@ -133,7 +133,7 @@ TEST_F(MidiBlockTest, TempoChangesBelowTheThresholdAreIgnored) {
         double tempo;
         int64_t slice;
     } cases[] = {
-        {120.0005, kOneBeat}, // |difference| <= 0.001: gTempo stays 120
+        {120.0005, kOneBeat}, // |difference| <= 0.001: the tempo stays 120
         {120.002, 22049},     // 44100 * 60 / 120.002 = 22049.63
         {0.0, kOneBeat},      // not a positive tempo: the previous one is kept
         {-90.0, kOneBeat},    {NAN, kOneBeat}, {110.25, 24000},
@@ -150,6 +150,49 @@ TEST_F(MidiBlockTest, TempoChangesBelowTheThresholdAreIgnored) {
     }
     host->setTempo(120.0);
     stream->block(kBlock);
+}
+
+// Every instance keeps its own sample rate. Three instances of one loaded module render block by
+// block in turn: the fixture's at 44100 Hz, one at 96000 Hz, and one made after it that is never
+// told a rate (44100 Hz, as a fresh instance assumes). Note 50 is one beat at 120 beats per
+// minute in each: 22050, 48000 and 22050 samples.
+TEST_F(MidiBlockTest, EachInstanceRepeatsAtItsOwnSampleRate) {
+    PluginHost fast(*library);
+    ASSERT_NE(fast.open(), nullptr);
+    fast.blockSizeAnswer = kBlock;
+    fast.dispatch(effSetSampleRate, 0, 0, nullptr, 96000.0f);
+    fast.dispatch(effSetBlockSize, 0, kBlock);
+    fast.dispatch(effMainsChanged, 0, 1);
+    PluginHost untold(*library);
+    ASSERT_NE(untold.open(), nullptr);
+    untold.blockSizeAnswer = kBlock;
+    untold.dispatch(effMainsChanged, 0, 1);
+
+    Stream fastStream(fast);
+    Stream untoldStream(untold);
+    struct Voice {
+        Stream& stream;
+        int64_t slice;
+        const char* what;
+    } voices[] = {{*stream, kOneBeat, "44100 Hz"},
+                  {fastStream, 48000, "96000 Hz"},
+                  {untoldStream, kOneBeat, "never told a rate"}};
+    auto interleaved = [&](int blocks, const std::vector<VstMidiEvent>& midi = {}) {
+        for (int b = 0; b < blocks; ++b)
+            for (Voice& v : voices)
+                v.stream.block(kBlock, b == 0 ? midi : std::vector<VstMidiEvent>{});
+    };
+    interleaved(100); // more than a beat at 96000 Hz recorded everywhere
+    std::vector<int64_t> starts;
+    for (const Voice& v : voices)
+        starts.push_back(v.stream.time + 300);
+    interleaved(100, {midi(300, 0x90, 50, 100)});
+    for (std::size_t i = 0; i < std::size(voices); ++i) {
+        const Voice& v = voices[i];
+        EXPECT_EQ(v.stream.firstMismatch(starts[i], starts[i] + v.slice, v.slice), -1) << v.what;
+        EXPECT_NE(v.stream.firstMismatch(starts[i] + v.slice, starts[i] + v.slice + 1, v.slice), -1)
+            << v.what << ": the slice ends where its rate says";
+    }
 }
 
 TEST_F(MidiBlockTest, InPlaceBuffersGiveTheSameOutputAsSeparateOnes) {

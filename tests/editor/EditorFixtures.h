@@ -1,16 +1,16 @@
 // Small fixtures for the editor's tests: solid-colour bitmaps, BMP files of chosen sizes in a
-// temporary skin folder, and an effect that owns a RepeatEditor the way the plug-in does.
+// temporary skin folder, and a RepeatEditor hosted the way the instance hosts it.
 #pragma once
 
+#include "core/ControlTable.h"
 #include "editor/RepeatEditor.h"
 #include "editor/SkinCatalogue.h"
 #include "platform/gui/CBitmap.h"
-#include "platform/vst2/AudioEffect.h"
-#include "shell/ControlTable.h"
 #include "tests/editor/SkinFiles.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,24 +70,18 @@ struct Automation {
     bool operator==(const Automation&) const = default;
 };
 
-// An effect that owns its editor as the plug-in does: the base registers and deletes it, after
-// this class's members are gone. Parameter changes go into the control table and on to the
-// editor; audioMasterAutomate reports are recorded.
-class EditorHostEffect : public AudioEffect {
+// An editor with its control table and skin catalogue, hosted the way the instance hosts it:
+// parameter changes go into the table, which marks them for the editor's next idle; the edits
+// the editor reports are recorded and applied, as a format layer applies them.
+class HostedEditor : public EditorHost {
 public:
-    explicit EditorHostEffect(const std::string& baseDirectory)
-        : AudioEffect(&hostCallback, 1, kNumParams) {
+    explicit HostedEditor(const std::string& baseDirectory) {
         std::snprintf(skins.baseDirectory, sizeof skins.baseDirectory, "%s", baseDirectory.c_str());
         std::snprintf(skins.currentSkinName, sizeof skins.currentSkinName, "Default");
-        editorUnderTest = new RepeatEditor(this, controls, skins);
+        editorUnderTest = std::make_unique<RepeatEditor>(controls, skins, *this);
     }
 
-    void setParameter(int32_t index, float value) override {
-        if (index < 0 || index >= kNumParams)
-            return;
-        controls.slots[index].setValue(value);
-        editorUnderTest->setParameter(index, value);
-    }
+    void setParameter(int32_t index, float value) { controls.setParameter(index, value); }
 
     void layout(int slot, const char* type, int x, int y, const char* description = "x",
                 int page = 0) {
@@ -97,29 +91,28 @@ public:
 
     RepeatEditor& editor() { return *editorUnderTest; }
 
+    void beginEdit(int32_t index) override { gestures.push_back({index, true}); }
+    void performEdit(int32_t index, float value) override {
+        automation.push_back({index, value});
+        setParameter(index, value);
+    }
+    void endEdit(int32_t index) override { gestures.push_back({index, false}); }
+    void hostIdle() override { ++idleCalls; }
+
+    struct Gesture {
+        int32_t index;
+        bool begins;
+        bool operator==(const Gesture&) const = default;
+    };
+
     ControlTable controls;
     SkinCatalogue skins;
     std::vector<Automation> automation;
+    std::vector<Gesture> gestures;
     int idleCalls = 0;
 
 private:
-    static intptr_t VSTCALLBACK hostCallback(AEffect* effect, int32_t opcode, int32_t index,
-                                             intptr_t, void*, float opt) {
-        auto* self = effect
-                         ? static_cast<EditorHostEffect*>(static_cast<AudioEffect*>(effect->object))
-                         : nullptr;
-        if (opcode == audioMasterVersion)
-            return 2400;
-        if (!self)
-            return 0;
-        if (opcode == audioMasterAutomate)
-            self->automation.push_back({index, opt});
-        if (opcode == audioMasterIdle)
-            ++self->idleCalls;
-        return 0;
-    }
-
-    RepeatEditor* editorUnderTest;
+    std::unique_ptr<RepeatEditor> editorUnderTest; // destroyed first, before table and skins
 };
 
 } // namespace fixtures

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,15 +33,15 @@ public:
 
 class EditorTest : public ::testing::Test {
 protected:
-    // Writes the skin and builds the effect with its editor; layout before calling open().
+    // Writes the skin and builds the rig with its editor; layout before calling open().
     void build() {
         base = skin.write(folder);
-        effect = std::make_unique<fixtures::EditorHostEffect>(base);
-        effect->editor().setIdleClock(clock);
+        rig = std::make_unique<fixtures::HostedEditor>(base);
+        rig->editor().setIdleClock(clock);
     }
     void open() {
-        ASSERT_TRUE(effect->editor().open(nullptr));
-        frame = effect->editor().getFrame();
+        ASSERT_TRUE(rig->editor().open(nullptr));
+        frame = rig->editor().getFrame();
         ASSERT_NE(frame, nullptr);
         window = dynamic_cast<HeadlessWindow*>(frame->getWindow());
         ASSERT_NE(window, nullptr);
@@ -60,7 +61,7 @@ protected:
         return tags;
     }
     CColor shown(int x, int y) {
-        effect->editor().idle();
+        rig->editor().idle();
         return frame->getPicture().colorAt(x, y);
     }
 
@@ -68,23 +69,18 @@ protected:
     fixtures::SkinFolder skin;
     std::string base;
     InstantClock clock;
-    std::unique_ptr<fixtures::EditorHostEffect> effect;
+    std::unique_ptr<fixtures::HostedEditor> rig;
     CFrame* frame = nullptr;
     HeadlessWindow* window = nullptr;
 };
 
 TEST_F(EditorTest, ReportsFourHundredByTwoSeventyFiveAndOpensAnEightHundredBySixHundredFrame) {
     build();
-    ERect* rect = nullptr;
-    ASSERT_TRUE(effect->editor().getRect(&rect));
-    EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->right, 400);
-    EXPECT_EQ(rect->bottom, 275);
+    EXPECT_EQ(rig->editor().getRect(), CRect(0, 0, 400, 275));
     open();
     EXPECT_EQ(frame->getViewSize(), CRect(0, 0, 800, 600));
-    EXPECT_EQ(effect->editor().getKnobMode(), kLinearMode);
-    EXPECT_TRUE(effect->editor().isEditorOpen());
+    EXPECT_EQ(rig->editor().getKnobMode(), kLinearMode);
+    EXPECT_TRUE(rig->editor().isEditorOpen());
 }
 
 TEST_F(EditorTest, NoLaidOutSlotShowsTheBackgroundAloneAtItsOwnSize) {
@@ -99,11 +95,11 @@ TEST_F(EditorTest, NoLaidOutSlotShowsTheBackgroundAloneAtItsOwnSize) {
 
 TEST_F(EditorTest, WidgetRectanglesAndHandleRangesComeFromTheBitmapSizes) {
     build();
-    effect->layout(0, "Knob", 10, 20);
-    effect->layout(1, "XYPad", 300, 20);
-    effect->layout(2, "SliderV", 200, 100);
-    effect->layout(3, "SliderH", 100, 300);
-    effect->layout(4, "Menu", 50, 400);
+    rig->layout(0, "Knob", 10, 20);
+    rig->layout(1, "XYPad", 300, 20);
+    rig->layout(2, "SliderV", 200, 100);
+    rig->layout(3, "SliderH", 100, 300);
+    rig->layout(4, "Menu", 50, 400);
     open();
     ASSERT_EQ(tagsInFrameOrder(), (std::vector<long>{0, 1, 2, 3, 4}));
     EXPECT_NE(dynamic_cast<CKnob*>(widget(0)), nullptr);
@@ -135,7 +131,7 @@ TEST_F(EditorTest, WidgetRectanglesAndHandleRangesComeFromTheBitmapSizes) {
 TEST_F(EditorTest, MissingSizeBitmapGivesAnEmptyRectangleAtTheLayoutPosition) {
     skin.specs[kKnobBitmap].width = 0; // knob.bmp not written
     build();
-    effect->layout(0, "Knob", 10, 20);
+    rig->layout(0, "Knob", 10, 20);
     open();
     ASSERT_NE(widget(0), nullptr);
     EXPECT_EQ(widget(0)->getViewSize(), CRect(10, 20, 10, 20));
@@ -143,17 +139,17 @@ TEST_F(EditorTest, MissingSizeBitmapGivesAnEmptyRectangleAtTheLayoutPosition) {
 
 TEST_F(EditorTest, OnlyKnownTypesOnPageZeroInTheParameterSlotsGetWidgets) {
     build();
-    effect->layout(0, "Knob", 10, 10);
-    effect->layout(1, "knob", 60, 10);          // letter case matters
-    effect->layout(2, "Slider", 110, 10);       // no such widget
-    effect->layout(3, "Knob", 160, 10, "x", 1); // another page
-    effect->layout(5, "None", 210, 10);
-    effect->layout(9, "Knob", 260, 10);
-    effect->layout(10, "Knob", 310, 10); // beyond the parameters
+    rig->layout(0, "Knob", 10, 10);
+    rig->layout(1, "knob", 60, 10);          // letter case matters
+    rig->layout(2, "Slider", 110, 10);       // no such widget
+    rig->layout(3, "Knob", 160, 10, "x", 1); // another page
+    rig->layout(5, "None", 210, 10);
+    rig->layout(9, "Knob", 260, 10);
+    rig->layout(10, "Knob", 310, 10); // beyond the parameters
     open();
     EXPECT_EQ(tagsInFrameOrder(), (std::vector<long>{0, 9}));
     for (int slot = 0; slot < kNumControlSlots; ++slot)
-        EXPECT_EQ(effect->controls.slots[slot].attached(), widget(slot)) << slot;
+        EXPECT_EQ(rig->controls.slots[slot].attached(), widget(slot)) << slot;
 }
 
 TEST_F(EditorTest, MenuEntriesAreTheCommaSeparatedPiecesEmptyOnesIncluded) {
@@ -172,7 +168,7 @@ TEST_F(EditorTest, MenuEntriesAreTheCommaSeparatedPiecesEmptyOnesIncluded) {
     };
     build();
     for (const auto& c : cases) {
-        effect->layout(7, "Menu", 50, 50, c.description.c_str());
+        rig->layout(7, "Menu", 50, 50, c.description.c_str());
         open();
         auto* menu = dynamic_cast<COptionMenu*>(widget(7));
         ASSERT_NE(menu, nullptr);
@@ -180,7 +176,7 @@ TEST_F(EditorTest, MenuEntriesAreTheCommaSeparatedPiecesEmptyOnesIncluded) {
         for (int i = 0; i < menu->getNbEntries(); ++i)
             entries.push_back(menu->getEntry(i));
         EXPECT_EQ(entries, c.entries) << c.description;
-        effect->editor().close();
+        rig->editor().close();
     }
 }
 
@@ -189,9 +185,9 @@ TEST_F(EditorTest, MenuDrawsItsEntryInBlackCentredOnItsBitmap) {
     const CColor white{255, 255, 255, 255};
     skin.specs[kMenuBitmap] = {90, 18, white};
     build();
-    effect->layout(7, "Menu", 50, 50, "HHHH,Off");
+    rig->layout(7, "Menu", 50, 50, "HHHH,Off");
     open();
-    effect->editor().idle();
+    rig->editor().idle();
     const Surface& picture = frame->getPicture();
     int dark = 0, left = 1000, right = -1;
     for (int y = 50; y < 68; ++y)
@@ -208,16 +204,16 @@ TEST_F(EditorTest, MenuDrawsItsEntryInBlackCentredOnItsBitmap) {
 
 TEST_F(EditorTest, ChoosingAMenuEntrySendsItsIndexInParameterUnits) {
     build();
-    effect->layout(7, "Menu", 50, 50, "Off,Low-pass,High-pass,Band");
+    rig->layout(7, "Menu", 50, 50, "Off,Low-pass,High-pass,Band");
     open();
     window->press(kLButton, CPoint(60, 55));
     window->state(kLButton, CPoint(60, 55));
     window->choose(2);
-    effect->editor().idle();
+    rig->editor().idle();
     EXPECT_EQ(window->lastPopupEntries().size(), 4u);
     EXPECT_EQ(widget(7)->getValue(), 2.0f);
-    EXPECT_EQ(effect->automation, (std::vector<Automation>{{7, 2.0f / 128.0f}}));
-    EXPECT_EQ(effect->controls.slots[7].mapped(), 2.0f);
+    EXPECT_EQ(rig->automation, (std::vector<Automation>{{7, 2.0f / 128.0f}}));
+    EXPECT_EQ(rig->controls.slots[7].mapped(), 2.0f);
 }
 
 // Two overlapping widgets: the higher slot is drawn on top and takes the press, whichever
@@ -226,10 +222,10 @@ TEST_F(EditorTest, OverlappingWidgetsAreDrawnAndHitInSlotOrder) {
     const CPoint overlap(140, 108);
     for (bool knobOnTop : {true, false}) {
         build();
-        effect->layout(2, knobOnTop ? "Menu" : "Knob", knobOnTop ? 100 : 120, knobOnTop ? 100 : 105,
-                       "");
-        effect->layout(3, knobOnTop ? "Knob" : "Menu", knobOnTop ? 120 : 100, knobOnTop ? 105 : 100,
-                       "");
+        rig->layout(2, knobOnTop ? "Menu" : "Knob", knobOnTop ? 100 : 120, knobOnTop ? 100 : 105,
+                    "");
+        rig->layout(3, knobOnTop ? "Knob" : "Menu", knobOnTop ? 120 : 100, knobOnTop ? 105 : 100,
+                    "");
         open();
         const CColor top = fileColour(knobOnTop ? kKnobBitmap : kMenuBitmap);
         EXPECT_EQ(shown(overlap.h, overlap.v), top) << "knob on top: " << knobOnTop;
@@ -240,98 +236,127 @@ TEST_F(EditorTest, OverlappingWidgetsAreDrawnAndHitInSlotOrder) {
             window->state(kLButton, CPoint(overlap.h + 40, overlap.v - 40)); // turn it up
         else
             window->choose(0);
-        effect->editor().idle();
-        ASSERT_FALSE(effect->automation.empty()) << "knob on top: " << knobOnTop;
-        for (const Automation& a : effect->automation)
+        rig->editor().idle();
+        ASSERT_FALSE(rig->automation.empty()) << "knob on top: " << knobOnTop;
+        for (const Automation& a : rig->automation)
             EXPECT_EQ(a.index, 3) << "knob on top: " << knobOnTop;
-        effect->editor().close();
-        effect.reset();
+        rig->editor().close();
+        rig.reset();
     }
 }
 
 TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros) {
     build();
-    effect->layout(1, "XYPad", 300, 20); // 64 x 48
-    effect->layout(3, "Knob", 10, 10);
+    rig->layout(1, "XYPad", 300, 20); // 64 x 48
+    rig->layout(3, "Knob", 10, 10);
     open();
     window->press(kLButton, CPoint(300, 20));
     window->state(kLButton, CPoint(300, 20));
     window->state(kLButton, CPoint(316, 32));
     window->state(kLButton | kRButton, CPoint(332, 44));
     window->state(kLButton, CPoint(400, 100));
-    effect->editor().idle();
+    rig->editor().idle();
     const std::vector<Automation> expected = {
         {3, 0.25f}, {4, 0.25f}, {5, 1.0f}, {6, 0.0f}, // (316, 32)
         {3, 0.5f},  {4, 0.5f},  {5, 1.0f}, {6, 1.0f}, // (332, 44), right button too
         {3, 1.0f},  {4, 1.0f},  {5, 1.0f}, {6, 0.0f}, // beyond the bottom-right corner
         {3, 0.0f},  {4, 0.0f},  {5, 0.0f}, {6, 0.0f}, // released
     };
-    EXPECT_EQ(effect->automation, expected);
-    // The knob attached to the position slot followed the pad, back to 0 at the end.
+    EXPECT_EQ(rig->automation, expected);
+    // The knob attached to the position slot followed the pad, back to 0 at the end: the
+    // release came within the last idle's events, so its value shows at the next one.
+    rig->editor().idle();
     EXPECT_EQ(widget(3)->getValue(), 0.0f);
-    EXPECT_GE(effect->idleCalls, 3); // the host breathed on every pass
+    EXPECT_GE(rig->idleCalls, 3); // the host breathed on every pass
 }
 
 // Decisions for a layout that breaks the pad's slot convention.
 TEST_F(EditorTest, OnlyAPadInSlotOneDrivesTheRepeat) {
     build();
-    effect->layout(1, "Knob", 10, 10);    // not a pad: read through its value
-    effect->layout(2, "XYPad", 100, 100); // a pad elsewhere: likewise
+    rig->layout(1, "Knob", 10, 10);    // not a pad: read through its value
+    rig->layout(2, "XYPad", 100, 100); // a pad elsewhere: likewise
     open();
     window->press(kLButton, CPoint(20, 20));
     window->state(kLButton, CPoint(20, 20));
     window->state(kLButton, CPoint(60, 0));
-    effect->editor().idle();
+    rig->editor().idle();
     window->press(kLButton, CPoint(110, 110));
     window->state(kLButton, CPoint(110, 110));
     window->state(kLButton, CPoint(120, 120));
-    effect->editor().idle();
-    ASSERT_FALSE(effect->automation.empty());
-    for (const Automation& a : effect->automation)
+    rig->editor().idle();
+    ASSERT_FALSE(rig->automation.empty());
+    for (const Automation& a : rig->automation)
         EXPECT_TRUE(a.index == 1 || a.index == 2) << a.index;
-    EXPECT_EQ(effect->automation.front().index, 1);
-    EXPECT_EQ(effect->automation.back().index, 2);
+    EXPECT_EQ(rig->automation.front().index, 1);
+    EXPECT_EQ(rig->automation.back().index, 2);
 }
 
 TEST_F(EditorTest, CloseDetachesEverySlotAndTheNextOpenStartsFromTheSlotValues) {
     build();
-    effect->layout(0, "Knob", 10, 10);
-    effect->layout(9, "SliderV", 100, 10);
+    rig->layout(0, "Knob", 10, 10);
+    rig->layout(9, "SliderV", 100, 10);
     open();
-    effect->setParameter(0, 0.25f);
+    rig->setParameter(0, 0.25f);
+    rig->editor().idle();
     EXPECT_EQ(widget(0)->getValue(), 0.25f);
-    effect->editor().close();
-    EXPECT_FALSE(effect->editor().isEditorOpen());
-    EXPECT_EQ(effect->editor().getFrame(), nullptr);
-    for (const ControlSlot& slot : effect->controls.slots)
+    rig->editor().close();
+    EXPECT_FALSE(rig->editor().isEditorOpen());
+    EXPECT_EQ(rig->editor().getFrame(), nullptr);
+    for (const ControlSlot& slot : rig->controls.slots)
         EXPECT_EQ(slot.attached(), nullptr);
-    effect->setParameter(0, 0.75f); // reaches no widget
-    effect->setParameter(9, 0.5f);
+    rig->setParameter(0, 0.75f); // reaches no widget
+    rig->setParameter(9, 0.5f);
     open();
     EXPECT_EQ(widget(0)->getValue(), 0.75f);
     EXPECT_EQ(widget(9)->getValue(), 0.5f);
 }
 
+// A change from any thread, the audio thread included, only marks its slot; the widget follows
+// at the next idle on the editor's own thread, and only the marked widgets are written.
+TEST_F(EditorTest, AParameterChangeReachesItsWidgetAtTheNextIdle) {
+    build();
+    rig->layout(0, "Knob", 10, 10);
+    rig->layout(3, "Knob", 60, 10);
+    rig->layout(7, "Menu", 50, 100, "Off,Low-pass,High-pass");
+    open();
+    widget(3)->setValue(0.9f); // a value only the widget holds
+    std::thread audio([this] {
+        rig->setParameter(0, 0.6f);
+        rig->setParameter(7, 2.0f / 128.0f);
+    });
+    audio.join();
+    EXPECT_EQ(widget(0)->getValue(), 0.0f) << "no widget is written outside the idle";
+    EXPECT_EQ(widget(7)->getValue(), 0.0f);
+    rig->editor().idle();
+    EXPECT_EQ(widget(0)->getValue(), 0.6f);
+    EXPECT_EQ(widget(7)->getValue(), 2.0f) << "a menu shows its entry";
+    EXPECT_EQ(widget(3)->getValue(), 0.9f) << "an unmarked slot is left alone";
+    rig->editor().close();
+    rig->setParameter(3, 0.1f);
+    open();
+    EXPECT_EQ(widget(3)->getValue(), 0.1f) << "a change while closed shows at the next open";
+}
+
 TEST_F(EditorTest, OpeningTwiceWithoutCloseKeepsOneFrame) {
     build();
-    effect->layout(0, "Knob", 10, 10);
+    rig->layout(0, "Knob", 10, 10);
     open();
     CBitmap* firstBackground = frame->getBackground();
     firstBackground->remember();
     open();
     EXPECT_EQ(firstBackground->getNbReference(), 1) << "the first frame was not released";
     firstBackground->forget();
-    EXPECT_EQ(effect->controls.slots[0].attached(), widget(0));
+    EXPECT_EQ(rig->controls.slots[0].attached(), widget(0));
 }
 
 TEST_F(EditorTest, DestroyedWhileOpenReleasesEverything) {
     build();
-    effect->layout(1, "XYPad", 300, 20);
-    effect->layout(7, "Menu", 50, 50, "a,b");
+    rig->layout(1, "XYPad", 300, 20);
+    rig->layout(7, "Menu", 50, 50, "a,b");
     open();
     CBitmap* background = frame->getBackground();
     background->remember();
-    effect.reset(); // the effect base deletes the editor with its frame still open
+    rig.reset(); // the editor is deleted with its frame still open
     EXPECT_EQ(background->getNbReference(), 1);
     background->forget();
 }

@@ -30,8 +30,7 @@ protected:
         loop.start();
     }
 
-    ScopedHostValues hostValues{44100, 120.0f};
-    CaptureLoop loop;
+    CaptureLoop loop; // at 44100 Hz and 120 beats per minute until a test says otherwise
 };
 
 struct LengthCase {
@@ -72,8 +71,7 @@ TEST_F(CaptureLoopTest, SliceLengthFollowsModePositionRateAndTempo) {
     };
     for (const LengthCase& c : cases) {
         SCOPED_TRACE(c.what);
-        gSampleRate.store(c.sampleRate);
-        gTempo.store(c.tempo);
+        loop.setTiming(c.sampleRate, c.tempo);
         startWith(c.mode, c.position);
         const std::vector<float> out = process(ramp(300, 1.0f));
         EXPECT_EQ(loop.sliceLength(), c.expected);
@@ -179,8 +177,8 @@ TEST_F(CaptureLoopTest, BackwardsRightAfterStartWrapsToTheEnd) {
 }
 
 TEST(CaptureLoopRing, SliceStartWrapsAroundTheRing) {
-    ScopedHostValues hostValues(1000, 120.0f);
     CaptureLoop loop;
+    loop.setTiming(1000, 120.0f);
     ASSERT_TRUE(loop.allocate(100));
     std::vector<float> input = ramp(120, 1.0f);
     loop.process(input.data(), 120); // write index 20: the last 50 samples straddle the ring's end
@@ -197,8 +195,8 @@ TEST(CaptureLoopRing, SliceStartWrapsAroundTheRing) {
 // At 1000 Hz, 320 Hz repeats give 3-sample slices: every wrap lands inside the running fade and
 // restarts it from the new jump.
 TEST(CaptureLoopShortSlice, EveryWrapRestartsTheFade) {
-    ScopedHostValues hostValues(1000, 120.0f);
     CaptureLoop loop;
+    loop.setTiming(1000, 120.0f);
     ASSERT_TRUE(loop.allocate(kCaptureLength));
     std::vector<float> input = ramp(500, 1.0f);
     loop.process(input.data(), 500);
@@ -247,7 +245,7 @@ TEST_F(CaptureLoopTest, BeatModeLengthIsFixedWhileCopyingThenOnlyShrinks) {
     startWith(kModeDivisions, 0.4f);
     processSilence(1);
     loop.setPosition(0.0f);
-    gTempo.store(240.0f);
+    loop.setTiming(44100, 240.0f);
     processSilence(100);
     EXPECT_EQ(loop.sliceLength(), 22050) << "kept while copying";
 
@@ -259,7 +257,7 @@ TEST_F(CaptureLoopTest, BeatModeLengthIsFixedWhileCopyingThenOnlyShrinks) {
     processSilence(1);
     EXPECT_EQ(loop.sliceLength(), 2756) << "a longer division waits for the next start";
     loop.setPosition(0.0f);
-    gTempo.store(480.0f);
+    loop.setTiming(44100, 480.0f);
     processSilence(1);
     EXPECT_EQ(loop.sliceLength(), 1378) << "a faster tempo shortens";
     EXPECT_LT(loop.playIndex(), loop.sliceLength());
@@ -331,9 +329,11 @@ TEST_F(CaptureLoopTest, CountOfZeroOnlyChoosesTheLength) {
 TEST(CaptureLoopRuns, BlockCopiesMatchTheSampleBySampleDefinition) {
     for (int32_t capacity : {kCaptureLength, 3000, 64}) {
         SCOPED_TRACE(capacity);
-        ScopedHostValues hostValues(capacity == kCaptureLength ? 44100 : 4000, 120.0f);
+        const int32_t rate = capacity == kCaptureLength ? 44100 : 4000;
         CaptureLoop inRuns;
         CaptureLoop bySample;
+        inRuns.setTiming(rate, 120.0f);
+        bySample.setTiming(rate, 120.0f);
         ASSERT_TRUE(inRuns.allocate(capacity));
         ASSERT_TRUE(bySample.allocate(capacity));
         Noise noise(99);
@@ -357,8 +357,11 @@ TEST(CaptureLoopRuns, BlockCopiesMatchTheSampleBySampleDefinition) {
                 else if (gesture == 4)
                     loop->setMode((loop->mode() + 1) % 3);
             }
-            if (gesture == 5)
-                gTempo.store(60.0f + static_cast<float>(roll(200)));
+            if (gesture == 5) {
+                const float tempo = 60.0f + static_cast<float>(roll(200));
+                inRuns.setTiming(rate, tempo);
+                bySample.setTiming(rate, tempo);
+            }
             const auto count = static_cast<int32_t>(roll(256) + 1);
             std::vector<float> input(static_cast<std::size_t>(count));
             for (float& sample : input)

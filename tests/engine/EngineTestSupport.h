@@ -1,30 +1,8 @@
-// Shared helpers for the engine tests: scoped process-wide values and small signals.
+// Shared helpers for the engine tests: small signals.
 #pragma once
-
-#include "engine/HostValues.h"
 
 #include <cstdint>
 #include <vector>
-
-// Sets the process-wide sample rate and tempo for one test and restores them afterwards.
-class ScopedHostValues {
-public:
-    ScopedHostValues(int32_t sampleRate, float tempo)
-        : savedRate(gSampleRate.load()), savedTempo(gTempo.load()) {
-        gSampleRate.store(sampleRate);
-        gTempo.store(tempo);
-    }
-    ~ScopedHostValues() {
-        gSampleRate.store(savedRate);
-        gTempo.store(savedTempo);
-    }
-    ScopedHostValues(const ScopedHostValues&) = delete;
-    ScopedHostValues& operator=(const ScopedHostValues&) = delete;
-
-private:
-    int32_t savedRate;
-    float savedTempo;
-};
 
 // first, first + 1, ...: every sample tells where it was recorded (exact in float below 2^24).
 inline std::vector<float> ramp(int32_t count, float first) {

@@ -37,20 +37,24 @@ constexpr int32_t kHostBlock = 512;
 constexpr int32_t kMaxRender = 256;
 constexpr int32_t kHashBlock = 4096;
 
+constexpr int32_t input(EngineInput which) {
+    return static_cast<int32_t>(which);
+}
+
 enum class Action { NoteOn, NoteOff, Reset, Slot, Tempo, SampleRate };
 
 struct SceneEvent {
     double seconds;
     Action action;
-    int32_t number; // note or slot
-    float value;    // slot value, tempo or sample rate
+    int32_t number; // note or engine input
+    float value;    // input value, tempo or sample rate
     const char* what;
 };
 
 const SceneEvent kScene[] = {
-    {0.00, Action::Slot, kSlotCutoff, 0.3f, "cutoff 0.3"},
-    {0.00, Action::Slot, kSlotResonance, 0.5f, "resonance 0.5"},
-    {0.00, Action::Slot, kSlotFilterType, 1.0f, "low-pass"},
+    {0.00, Action::Slot, input(EngineInput::Cutoff), 0.3f, "cutoff 0.3"},
+    {0.00, Action::Slot, input(EngineInput::Resonance), 0.5f, "resonance 0.5"},
+    {0.00, Action::Slot, input(EngineInput::FilterType), 1.0f, "low-pass"},
     {0.30, Action::NoteOn, 50, 0, "mode 0 note 50: one beat"},
     {0.55, Action::NoteOn, 52, 0, "note 52 while copying"},
     {0.70, Action::NoteOff, 0, 0, "first note-off"},
@@ -58,55 +62,55 @@ const SceneEvent kScene[] = {
     {0.85, Action::NoteOff, 0, 0, "note-off"},
     {0.90, Action::NoteOff, 0, 0, "last note-off"},
     {0.95, Action::NoteOff, 0, 0, "extra note-off"},
-    {1.00, Action::Slot, kSlotRepeatMode, 1.0f, "mode 1"},
+    {1.00, Action::Slot, input(EngineInput::RepeatMode), 1.0f, "mode 1"},
     {1.00, Action::NoteOn, 48, 0, "note 48: 1/16 beat"},
     {1.10, Action::Tempo, 0, 150.0f, "tempo 150: shorter"},
     {1.25, Action::NoteOff, 0, 0, "note-off"},
     {1.25, Action::Tempo, 0, 120.0f, "tempo 120"},
-    {1.30, Action::Slot, kSlotRepeatMode, 2.0f, "mode 2"},
+    {1.30, Action::Slot, input(EngineInput::RepeatMode), 2.0f, "mode 2"},
     {1.30, Action::NoteOn, 30, 0, "pitched note 30"},
     {1.45, Action::NoteOn, 90, 0, "pitched note 90: faster"},
     {1.55, Action::NoteOff, 0, 0, "note-off"},
     {1.60, Action::NoteOn, 10, 0, "pitched note 10: slower, copying resumes"},
     {1.70, Action::NoteOff, 0, 0, "note-off"},
     {1.70, Action::NoteOff, 0, 0, "last note-off"},
-    {1.75, Action::Slot, kSlotRepeatMode, 0.0f, "mode 0"},
-    {1.75, Action::Slot, kSlotPosition, 0.35f, "position 0.35"},
-    {1.75, Action::Slot, kSlotCutoff, 0.2f, "cutoff 0.2"},
-    {1.75, Action::Slot, kSlotResonance, 0.7f, "resonance 0.7"},
-    {1.75, Action::Slot, kSlotRepeat, 1.0f, "switch on, low-pass"},
-    {1.95, Action::Slot, kSlotPosition, 0.1f, "position 0.1"},
-    {1.95, Action::Slot, kSlotCutoff, 0.6f, "cutoff 0.6"},
-    {2.10, Action::Slot, kSlotReverse, 1.0f, "reverse"},
-    {2.20, Action::Slot, kSlotFilterType, 2.0f, "high-pass"},
-    {2.30, Action::Slot, kSlotRepeat, 0.5f, "switch 0.5: frozen"},
-    {2.30, Action::Slot, kSlotPosition, 0.9f, "position 0.9 (frozen)"},
-    {2.30, Action::Slot, kSlotCutoff, 0.0f, "cutoff 0 (frozen)"},
-    {2.40, Action::Slot, kSlotRepeat, 1.0f, "switch 1 again"},
-    {2.50, Action::Slot, kSlotRepeat, 0.0f, "switch off"},
-    {2.60, Action::Slot, kSlotRepeatMode, 2.0f, "mode 2"},
-    {2.60, Action::Slot, kSlotPosition, 1.0f, "position 1: 320 Hz"},
-    {2.60, Action::Slot, kSlotResonance, 1.0f, "resonance 1"},
-    {2.60, Action::Slot, kSlotCutoff, 0.5f, "cutoff 0.5"},
-    {2.60, Action::Slot, kSlotRepeat, 1.0f, "switch on, high-pass, reversed"},
-    {2.75, Action::Slot, kSlotPosition, 0.2f, "position 0.2: slower"},
+    {1.75, Action::Slot, input(EngineInput::RepeatMode), 0.0f, "mode 0"},
+    {1.75, Action::Slot, input(EngineInput::Position), 0.35f, "position 0.35"},
+    {1.75, Action::Slot, input(EngineInput::Cutoff), 0.2f, "cutoff 0.2"},
+    {1.75, Action::Slot, input(EngineInput::Resonance), 0.7f, "resonance 0.7"},
+    {1.75, Action::Slot, input(EngineInput::Repeat), 1.0f, "switch on, low-pass"},
+    {1.95, Action::Slot, input(EngineInput::Position), 0.1f, "position 0.1"},
+    {1.95, Action::Slot, input(EngineInput::Cutoff), 0.6f, "cutoff 0.6"},
+    {2.10, Action::Slot, input(EngineInput::Reverse), 1.0f, "reverse"},
+    {2.20, Action::Slot, input(EngineInput::FilterType), 2.0f, "high-pass"},
+    {2.30, Action::Slot, input(EngineInput::Repeat), 0.5f, "switch 0.5: frozen"},
+    {2.30, Action::Slot, input(EngineInput::Position), 0.9f, "position 0.9 (frozen)"},
+    {2.30, Action::Slot, input(EngineInput::Cutoff), 0.0f, "cutoff 0 (frozen)"},
+    {2.40, Action::Slot, input(EngineInput::Repeat), 1.0f, "switch 1 again"},
+    {2.50, Action::Slot, input(EngineInput::Repeat), 0.0f, "switch off"},
+    {2.60, Action::Slot, input(EngineInput::RepeatMode), 2.0f, "mode 2"},
+    {2.60, Action::Slot, input(EngineInput::Position), 1.0f, "position 1: 320 Hz"},
+    {2.60, Action::Slot, input(EngineInput::Resonance), 1.0f, "resonance 1"},
+    {2.60, Action::Slot, input(EngineInput::Cutoff), 0.5f, "cutoff 0.5"},
+    {2.60, Action::Slot, input(EngineInput::Repeat), 1.0f, "switch on, high-pass, reversed"},
+    {2.75, Action::Slot, input(EngineInput::Position), 0.2f, "position 0.2: slower"},
     {2.85, Action::NoteOn, 60, 0, "note 60 restarts the loops"},
     {2.95, Action::NoteOff, 0, 0, "note-off: filtered dry input"},
     {3.05, Action::Reset, 0, 0, "reset"},
-    {3.05, Action::Slot, kSlotFilterType, 1.0f, "low-pass"},
-    {3.15, Action::Slot, kSlotRepeat, 0.0f, "switch off"},
-    {3.25, Action::Slot, kSlotRepeatMode, 0.0f, "mode 0"},
-    {3.25, Action::Slot, kSlotReverse, 0.0f, "forwards"},
+    {3.05, Action::Slot, input(EngineInput::FilterType), 1.0f, "low-pass"},
+    {3.15, Action::Slot, input(EngineInput::Repeat), 0.0f, "switch off"},
+    {3.25, Action::Slot, input(EngineInput::RepeatMode), 0.0f, "mode 0"},
+    {3.25, Action::Slot, input(EngineInput::Reverse), 0.0f, "forwards"},
     {3.25, Action::NoteOn, 54, 0, "note 54: four beats"},
-    {3.40, Action::Slot, kSlotPosition, 0.0f, "position 0"},
-    {3.40, Action::Slot, kSlotCutoff, 0.9f, "cutoff 0.9"},
-    {3.40, Action::Slot, kSlotResonance, 0.2f, "resonance 0.2"},
-    {3.40, Action::Slot, kSlotRepeat, 1.0f, "switch replaces the note repeat"},
-    {3.60, Action::Slot, kSlotRepeatMode, 1.0f, "mode 1: shorter"},
+    {3.40, Action::Slot, input(EngineInput::Position), 0.0f, "position 0"},
+    {3.40, Action::Slot, input(EngineInput::Cutoff), 0.9f, "cutoff 0.9"},
+    {3.40, Action::Slot, input(EngineInput::Resonance), 0.2f, "resonance 0.2"},
+    {3.40, Action::Slot, input(EngineInput::Repeat), 1.0f, "switch replaces the note repeat"},
+    {3.60, Action::Slot, input(EngineInput::RepeatMode), 1.0f, "mode 1: shorter"},
     {3.70, Action::Reset, 0, 0, "reset within the switch repeat"},
-    {3.80, Action::Slot, kSlotRepeat, 0.0f, "switch off"},
+    {3.80, Action::Slot, input(EngineInput::Repeat), 0.0f, "switch off"},
     {3.85, Action::SampleRate, 0, 8000.0f, "sample rate 8000"},
-    {3.85, Action::Slot, kSlotRepeatMode, 2.0f, "mode 2"},
+    {3.85, Action::Slot, input(EngineInput::RepeatMode), 2.0f, "mode 2"},
     {3.85, Action::NoteOn, 100, 0, "note 100: 25-sample slice"},
     {3.95, Action::NoteOff, 0, 0, "note-off"},
 };
@@ -115,7 +119,7 @@ int32_t frameOf(const SceneEvent& event) {
     return static_cast<int32_t>(event.seconds * kRate + 0.5);
 }
 
-void apply(const SceneEvent& event, RepeatEngine& engine, ControlTable& table) {
+void apply(const SceneEvent& event, RepeatEngine& engine) {
     switch (event.action) {
     case Action::NoteOn:
         engine.noteOn(event.number);
@@ -127,13 +131,13 @@ void apply(const SceneEvent& event, RepeatEngine& engine, ControlTable& table) {
         engine.reset();
         break;
     case Action::Slot:
-        table.slots[event.number].mappedValue.store(event.value);
+        engine.inputs().set(static_cast<EngineInput>(event.number), event.value);
         break;
     case Action::Tempo:
-        gTempo.store(event.value);
+        engine.inputs().setTempo(event.value);
         break;
     case Action::SampleRate:
-        gSampleRate.store(static_cast<int32_t>(event.value));
+        engine.inputs().setSampleRate(static_cast<int32_t>(event.value));
         break;
     }
 }
@@ -154,10 +158,9 @@ void generateInput(std::vector<float>& left, std::vector<float>& right) {
 // Renders the scene the way the plug-in's shell drives the engine: host blocks of 512 frames,
 // cut into renders of at most 256 at every event.
 void renderScene(std::vector<float>& left, std::vector<float>& right) {
-    ScopedHostValues hostValues(kRate, 120.0f);
-    ControlTable table;
     RepeatEngine engine;
-    engine.setControlTable(&table);
+    engine.inputs().setSampleRate(kRate);
+    engine.inputs().setTempo(120.0f);
     engine.reset();
     engine.setBuffers(kHostBlock);
 
@@ -165,7 +168,7 @@ void renderScene(std::vector<float>& left, std::vector<float>& right) {
     const std::size_t eventCount = std::size(kScene);
     for (int32_t frame = 0; frame < kFrames;) {
         while (next < eventCount && frameOf(kScene[next]) <= frame)
-            apply(kScene[next++], engine, table);
+            apply(kScene[next++], engine);
         const int32_t hostEnd = std::min(kFrames, (frame / kHostBlock + 1) * kHostBlock);
         int32_t end = std::min(hostEnd, frame + kMaxRender);
         if (next < eventCount)

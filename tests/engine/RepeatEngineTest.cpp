@@ -15,12 +15,11 @@ constexpr int32_t kBlock = 256;
 class RepeatEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.setControlTable(&table);
         engine.reset();
         engine.setBuffers(kBlock);
     }
 
-    void setSlot(int slot, float value) { table.slots[slot].mappedValue.store(value); }
+    void setSlot(EngineInput input, float value) { engine.inputs().set(input, value); }
 
     // Renders the same samples on both channels and answers the left output, checking that the
     // two channels agree.
@@ -45,14 +44,12 @@ protected:
             renderConstant(value);
     }
     void switchOn(float position, float filterType) {
-        setSlot(kSlotPosition, position);
-        setSlot(kSlotFilterType, filterType);
-        setSlot(kSlotRepeat, 1.0f);
+        setSlot(EngineInput::Position, position);
+        setSlot(EngineInput::FilterType, filterType);
+        setSlot(EngineInput::Repeat, 1.0f);
     }
 
-    ScopedHostValues hostValues{44100, 120.0f};
-    ControlTable table;
-    RepeatEngine engine;
+    RepeatEngine engine; // inputs at 44100 Hz and 120 beats per minute
 };
 
 TEST_F(RepeatEngineTest, StartsIdleAndRendersDry) {
@@ -77,9 +74,7 @@ TEST(RepeatEngineRefusal, CountsOutsideOneToBlockSizeLeaveTheBuffersAlone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ControlTable table;
         RepeatEngine engine;
-        engine.setControlTable(&table);
         if (c.blockSize > 0)
             engine.setBuffers(c.blockSize);
         engine.noteOn(50);
@@ -92,24 +87,20 @@ TEST(RepeatEngineRefusal, CountsOutsideOneToBlockSizeLeaveTheBuffersAlone) {
 }
 
 TEST(RepeatEngineRefusal, EngineWithoutCaptureBuffersRendersDry) {
-    ControlTable table;
     RepeatEngine engine(1);
-    engine.setControlTable(&table);
     engine.setBuffers(kBlock);
     EXPECT_FALSE(engine.hasBuffers());
     engine.noteOn(50);
-    table.slots[kSlotRepeat].mappedValue.store(1.0f);
-    table.slots[kSlotFilterType].mappedValue.store(1.0f);
+    engine.inputs().set(EngineInput::Repeat, 1.0f);
+    engine.inputs().set(EngineInput::FilterType, 1.0f);
     std::vector<float> left = ramp(kBlock, 1.0f), right = ramp(kBlock, -500.0f);
     engine.render(kBlock, left.data(), right.data());
     EXPECT_EQ(left, ramp(kBlock, 1.0f));
     EXPECT_EQ(right, ramp(kBlock, -500.0f));
 }
 
-TEST(RepeatEngineNoTable, ReadsEverySlotAsZero) {
-    ScopedHostValues hostValues(44100, 120.0f);
+TEST(RepeatEngineFreshInputs, ReadEveryInputAsZero) {
     RepeatEngine engine;
-    engine.setControlTable(nullptr);
     engine.setBuffers(kBlock);
     engine.noteOn(50);
     std::vector<float> left(kBlock, 1.0f), right(kBlock, 1.0f);
@@ -148,7 +139,7 @@ TEST_F(RepeatEngineTest, NotesSelectSlicesInEachMode) {
     for (const NoteCase& c : cases) {
         SCOPED_TRACE(c.what);
         engine.reset();
-        setSlot(kSlotRepeatMode, c.modeSlot);
+        setSlot(EngineInput::RepeatMode, c.modeSlot);
         engine.noteOn(c.note);
         EXPECT_EQ(engine.heldNotes(), 1);
         const bool dry = rendersDry();
@@ -200,7 +191,7 @@ TEST_F(RepeatEngineTest, MoreNoteOffsThanNoteOnsAreForgotten) {
 }
 
 TEST_F(RepeatEngineTest, NoteRepeatIsUnfilteredAndEndsOnTheNextSample) {
-    setSlot(kSlotFilterType, 1.0f);
+    setSlot(EngineInput::FilterType, 1.0f);
     renderConstant(0.5f);
     engine.noteOn(48);
     // The quarter-beat slice: 5256 unrecorded zeros, then the block of 0.5 at its end.
@@ -212,8 +203,8 @@ TEST_F(RepeatEngineTest, NoteRepeatIsUnfilteredAndEndsOnTheNextSample) {
 }
 
 TEST_F(RepeatEngineTest, SwitchRepeatFollowsPositionDirectionAndCutoff) {
-    setSlot(kSlotCutoff, 0.5f);
-    setSlot(kSlotResonance, 0.0f);
+    setSlot(EngineInput::Cutoff, 0.5f);
+    setSlot(EngineInput::Resonance, 0.0f);
     switchOn(0.4f, 1.0f);
     EXPECT_FALSE(rendersDry());
     EXPECT_TRUE(engine.controlRepeatActive());
@@ -223,9 +214,9 @@ TEST_F(RepeatEngineTest, SwitchRepeatFollowsPositionDirectionAndCutoff) {
     EXPECT_NEAR(engine.leftFilter().f(), 0.18447993, 2e-7);
     EXPECT_NEAR(engine.leftFilter().q(), 0.87531735, 2e-7);
 
-    setSlot(kSlotPosition, 0.0f);
-    setSlot(kSlotReverse, 1.0f);
-    setSlot(kSlotCutoff, 1.0f); // pad at the bottom: 60 Hz
+    setSlot(EngineInput::Position, 0.0f);
+    setSlot(EngineInput::Reverse, 1.0f);
+    setSlot(EngineInput::Cutoff, 1.0f); // pad at the bottom: 60 Hz
     rendersDry();
     EXPECT_EQ(engine.leftLoop().position(), 0.0f);
     EXPECT_EQ(engine.rightLoop().direction(), -1);
@@ -233,13 +224,13 @@ TEST_F(RepeatEngineTest, SwitchRepeatFollowsPositionDirectionAndCutoff) {
     EXPECT_NEAR(engine.rightFilter().f(), 0.0042742725, 2e-7);
     EXPECT_EQ(engine.leftLoop().anchor(), 0) << "the repeat runs on, not restarted";
 
-    setSlot(kSlotReverse, 0.5f);
+    setSlot(EngineInput::Reverse, 0.5f);
     rendersDry();
     EXPECT_EQ(engine.leftLoop().direction(), 1) << "only exactly 1.0 reverses";
 }
 
 TEST_F(RepeatEngineTest, HighPassScalesTheCutoffArgument) {
-    setSlot(kSlotCutoff, 0.0f);
+    setSlot(EngineInput::Cutoff, 0.0f);
     switchOn(0.4f, 2.0f);
     rendersDry();
     // v = 0.8: 440 * 2^((sqrt(0.8) * 100 - 40) / 12), about 7650 Hz.
@@ -249,19 +240,19 @@ TEST_F(RepeatEngineTest, HighPassScalesTheCutoffArgument) {
 }
 
 TEST_F(RepeatEngineTest, SwitchValuesOtherThanZeroAndOneChangeNothing) {
-    setSlot(kSlotRepeat, 0.5f);
+    setSlot(EngineInput::Repeat, 0.5f);
     EXPECT_TRUE(rendersDry());
     EXPECT_FALSE(engine.controlRepeatActive());
 
     recordConstant(0.5f);
-    setSlot(kSlotCutoff, 0.2f);
+    setSlot(EngineInput::Cutoff, 0.2f);
     switchOn(0.0f, 1.0f);
     rendersDry();
     const float f = engine.leftFilter().f();
-    setSlot(kSlotRepeat, 0.5f);
-    setSlot(kSlotPosition, 0.4f);
-    setSlot(kSlotReverse, 1.0f);
-    setSlot(kSlotCutoff, 0.9f);
+    setSlot(EngineInput::Repeat, 0.5f);
+    setSlot(EngineInput::Position, 0.4f);
+    setSlot(EngineInput::Reverse, 1.0f);
+    setSlot(EngineInput::Cutoff, 0.9f);
     EXPECT_FALSE(rendersDry());
     EXPECT_TRUE(engine.controlRepeatActive());
     EXPECT_EQ(engine.leftLoop().position(), 0.0f);
@@ -276,7 +267,7 @@ TEST_F(RepeatEngineTest, SwitchOffStopsClearsAndKeepsHeldNotes) {
     switchOn(0.0f, 1.0f);
     renderConstant(0.5f);
     ASSERT_NE(engine.leftFilter().band(), 0.0f);
-    setSlot(kSlotRepeat, 0.0f);
+    setSlot(EngineInput::Repeat, 0.0f);
     EXPECT_TRUE(rendersDry());
     EXPECT_FALSE(engine.controlRepeatActive());
     EXPECT_FALSE(engine.leftLoop().isActive());
@@ -312,7 +303,7 @@ TEST_F(RepeatEngineTest, NoteOnWithinASwitchRepeatRestartsAtTheSwitchPosition) {
 TEST_F(RepeatEngineTest, StoppedLoopsInASwitchRepeatGiveTheFilteredDryInput) {
     for (bool byReset : {false, true}) {
         SCOPED_TRACE(byReset ? "reset" : "note-off");
-        setSlot(kSlotRepeat, 0.0f);
+        setSlot(EngineInput::Repeat, 0.0f);
         rendersDry();
         engine.noteOn(50);
         switchOn(0.4f, 2.0f);
@@ -328,7 +319,7 @@ TEST_F(RepeatEngineTest, StoppedLoopsInASwitchRepeatGiveTheFilteredDryInput) {
         for (int i = 0; i < 20; ++i)
             out = renderConstant(0.5f);
         EXPECT_NEAR(out.back(), 0.0f, 1e-4f);
-        setSlot(kSlotFilterType, 0.0f);
+        setSlot(EngineInput::FilterType, 0.0f);
         EXPECT_EQ(renderConstant(0.5f), std::vector<float>(kBlock, 0.5f)) << "no filter: dry";
     }
 }
@@ -337,8 +328,8 @@ TEST_F(RepeatEngineTest, StoppedLoopsInASwitchRepeatGiveTheFilteredDryInput) {
 // cleared, switched from the low tap to the high tap with the cutoff scaled by 0.8. The loops
 // are stopped (reset) so the filter's input is the known dry signal.
 TEST_F(RepeatEngineTest, FilterTypeChangeKeepsTheFilterState) {
-    setSlot(kSlotCutoff, 0.3f);
-    setSlot(kSlotResonance, 0.8f);
+    setSlot(EngineInput::Cutoff, 0.3f);
+    setSlot(EngineInput::Resonance, 0.8f);
     switchOn(0.4f, 1.0f);
     renderConstant(0.0f); // repeats unrecorded silence: the filter state stays zero
     engine.reset();
@@ -348,16 +339,16 @@ TEST_F(RepeatEngineTest, FilterTypeChangeKeepsTheFilterState) {
     std::vector<float> input(kBlock);
     for (int block = 0; block < 8; ++block) {
         if (block == 4)
-            setSlot(kSlotFilterType, 2.0f);
+            setSlot(EngineInput::FilterType, 2.0f);
         for (float& sample : input)
             sample = noise.next();
         std::vector<float> expected = input;
         const double cutoff = 1.0 - static_cast<double>(0.3f);
         if (block < 4) {
-            reference.setParams(static_cast<float>(cutoff), 0.8f);
+            reference.setParams(static_cast<float>(cutoff), 0.8f, 44100);
             reference.processLowPass(expected.data(), kBlock);
         } else {
-            reference.setParams(static_cast<float>(cutoff * 0.8), 0.8f);
+            reference.setParams(static_cast<float>(cutoff * 0.8), 0.8f, 44100);
             reference.processHighPass(expected.data(), kBlock);
         }
         EXPECT_EQ(render(input), expected) << "block " << block;
@@ -368,7 +359,7 @@ TEST_F(RepeatEngineTest, ChannelsStaySeparate) {
     std::vector<float> left = ramp(kBlock, 1.0f), right = ramp(kBlock, -1000.0f);
     engine.render(kBlock, left.data(), right.data());
     engine.noteOn(48);
-    setSlot(kSlotRepeatMode, 2.0f);
+    setSlot(EngineInput::RepeatMode, 2.0f);
     for (int i = 0; i < 4; ++i) {
         std::fill(left.begin(), left.end(), 0.0f);
         std::fill(right.begin(), right.end(), 0.0f);
@@ -389,7 +380,7 @@ TEST_F(RepeatEngineTest, ModeSlotIsTruncatedAtEveryRender) {
                  {-0.5f, 0}, {64.0f, 64}, {std::nanf(""), -1}, {1e30f, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        setSlot(kSlotRepeatMode, c.value);
+        setSlot(EngineInput::RepeatMode, c.value);
         rendersDry();
         EXPECT_EQ(engine.leftLoop().mode(), c.mode);
         EXPECT_EQ(engine.rightLoop().mode(), c.mode);
@@ -405,10 +396,10 @@ bool isSubnormal(float value) {
 TEST_F(RepeatEngineTest, SilentTailLeavesNoSubnormals) {
     for (float filterType : {1.0f, 2.0f}) {
         SCOPED_TRACE(filterType);
-        setSlot(kSlotRepeat, 0.0f);
+        setSlot(EngineInput::Repeat, 0.0f);
         rendersDry();
-        setSlot(kSlotCutoff, 0.2f);
-        setSlot(kSlotResonance, 0.3f);
+        setSlot(EngineInput::Cutoff, 0.2f);
+        setSlot(EngineInput::Resonance, 0.3f);
         switchOn(0.4f, filterType);
         rendersDry();
         engine.reset(); // filtered dry input from here on

@@ -53,16 +53,14 @@ TEST(SvfFilterCoefficients, FollowCutoffResonanceAndSampleRate) {
     };
     for (const CoefficientCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ScopedHostValues hostValues(c.sampleRate, 120.0f);
         SvfFilter filter;
-        filter.setParams(c.cutoff, c.resonance);
+        filter.setParams(c.cutoff, c.resonance, c.sampleRate);
         EXPECT_NEAR(filter.f(), c.f, 2e-7);
         EXPECT_NEAR(filter.q(), c.q, 2e-7);
     }
 }
 
 TEST(SvfFilterCoefficients, ConstructionUsesTheMiddleOfBothControls) {
-    ScopedHostValues hostValues(44100, 120.0f);
     SvfFilter filter;
     EXPECT_NEAR(filter.f(), 0.18448, 1e-5);
     EXPECT_NEAR(filter.q(), 0.29757, 1e-5);
@@ -71,12 +69,10 @@ TEST(SvfFilterCoefficients, ConstructionUsesTheMiddleOfBothControls) {
 }
 
 TEST(SvfFilterCoefficients, SampleRateChangeIsPickedUpWithUnchangedControls) {
-    ScopedHostValues hostValues(44100, 120.0f);
     SvfFilter filter;
-    filter.setParams(1.0f, 0.0f);
+    filter.setParams(1.0f, 0.0f, 44100);
     EXPECT_NEAR(filter.f(), 0.82906235, 2e-7);
-    gSampleRate.store(22050);
-    filter.setParams(1.0f, 0.0f);
+    filter.setParams(1.0f, 0.0f, 22050);
     EXPECT_NEAR(filter.f(), 1.41421356, 2e-7);
     EXPECT_NEAR(filter.q(), 0.70710678, 2e-7);
 }
@@ -85,9 +81,8 @@ TEST(SvfFilterCoefficients, SampleRateChangeIsPickedUpWithUnchangedControls) {
 // clamped zero state; the second's sees the stored band (over 1) unclamped in the notch and low
 // updates and clamped to 1 in the band update.
 TEST(SvfFilterProcessing, BandStateExceedsOneButEntersTheBandUpdateClamped) {
-    ScopedHostValues hostValues(44100, 120.0f);
     SvfFilter lowPass;
-    lowPass.setParams(0.5f, 1.0f);
+    lowPass.setParams(0.5f, 1.0f, 44100);
     SvfFilter highPass;
     highPass.copyParams(lowPass);
     const double f = lowPass.f();
@@ -122,9 +117,8 @@ TEST(SvfFilterProcessing, BandStateExceedsOneButEntersTheBandUpdateClamped) {
 }
 
 TEST(SvfFilterProcessing, FullScaleInputAtFullResonanceStaysBounded) {
-    ScopedHostValues hostValues(44100, 120.0f);
     SvfFilter filter;
-    filter.setParams(0.3f, 1.0f);
+    filter.setParams(0.3f, 1.0f, 44100);
     std::vector<float> square(44100);
     for (std::size_t i = 0; i < square.size(); ++i)
         square[i] = (i / 200) % 2 ? 1.0f : -1.0f;
@@ -139,9 +133,8 @@ TEST(SvfFilterProcessing, FullScaleInputAtFullResonanceStaysBounded) {
 }
 
 TEST(SvfFilterProcessing, ClearThenSilenceGivesSilence) {
-    ScopedHostValues hostValues(44100, 120.0f);
     SvfFilter filter;
-    filter.setParams(0.5f, 0.9f);
+    filter.setParams(0.5f, 0.9f, 44100);
     std::vector<float> block(256, 0.7f);
     filter.processLowPass(block.data(), 256);
     ASSERT_NE(filter.low(), 0.0f);
@@ -157,10 +150,9 @@ TEST(SvfFilterProcessing, ClearThenSilenceGivesSilence) {
 // A 100 Hz sine and a 10 kHz sine through both taps at about 1 kHz: the low-pass keeps the low
 // one and drops the high one, the high-pass the reverse. Levels are RMS over the last half.
 TEST(SvfFilterProcessing, LowAndHighPassTapsSeparateFrequencies) {
-    ScopedHostValues hostValues(44100, 120.0f);
     auto level = [](bool highPass, double hz) {
         SvfFilter filter;
-        filter.setParams(0.36f, 0.0f); // 440 * 2^(20 / 12), about 1397 Hz
+        filter.setParams(0.36f, 0.0f, 44100); // 440 * 2^(20 / 12), about 1397 Hz
         std::vector<float> sine(8820);
         for (std::size_t i = 0; i < sine.size(); ++i)
             sine[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * hz * i / 44100.0));
@@ -180,12 +172,11 @@ TEST(SvfFilterProcessing, LowAndHighPassTapsSeparateFrequencies) {
 }
 
 TEST(SvfFilterProcessing, PairGivesExactlyWhatEachFilterGivesAlone) {
-    ScopedHostValues hostValues(44100, 120.0f);
     for (bool highPass : {false, true}) {
         SCOPED_TRACE(highPass ? "high-pass" : "low-pass");
         SvfFilter aloneLeft, aloneRight, pairLeft, pairRight;
         for (SvfFilter* filter : {&aloneLeft, &aloneRight, &pairLeft, &pairRight})
-            filter->setParams(0.7f, 0.8f);
+            filter->setParams(0.7f, 0.8f, 44100);
         Noise noise(7);
         std::vector<float> left(1000), right(1000);
         for (std::size_t i = 0; i < left.size(); ++i) {

@@ -1,5 +1,5 @@
 // The layout reader on arbitrary file contents: no field may overrun or lose its terminator.
-#include "shell/LayoutReader.h"
+#include "core/LayoutReader.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <memory>

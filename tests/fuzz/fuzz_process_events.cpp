@@ -6,7 +6,7 @@
 //   2: a parameter change (index -1..10, value any float, NaN and infinities included),
 //   3: a block size announcement (any 16-bit size, 0 included).
 // Input and output buffers are exactly as long as the block, so any overrun is caught.
-#include "shell/RepeatEffect.h"
+#include "formats/vst2/RepeatEffect.h"
 
 #include <cmath>
 #include <cstdlib>

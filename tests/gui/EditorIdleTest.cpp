@@ -1,16 +1,10 @@
-#include "platform/vst2/AudioEffect.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <memory>
 
-int gHostIdleCalls = 0;
-intptr_t countingHost(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    if (opcode == audioMasterIdle)
-        ++gHostIdleCalls;
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
+namespace {
 
 TEST(IdlePacing, DecisionAsAFunctionOfTheClock) {
     struct Case {
@@ -33,18 +27,18 @@ TEST(IdlePacing, DecisionAsAFunctionOfTheClock) {
 }
 
 struct IdleFixture : ::testing::Test {
-    IdleFixture() { gHostIdleCalls = 0; }
-    AudioEffect effect{countingHost, 1, 1};
-    TestEditor* editor = new TestEditor(&effect); // the effect owns its editor
+    std::unique_ptr<TestEditor> owner = std::make_unique<TestEditor>();
+    TestEditor* editor = owner.get();
+    const int& hostIdleCalls = editor->hostIdles;
 };
 
 TEST_F(IdleFixture, RunsAtOnceThenPacesAtTheIdleInterval) {
     editor->doIdleStuff(); // first call runs
-    EXPECT_EQ(gHostIdleCalls, 1);
+    EXPECT_EQ(hostIdleCalls, 1);
     EXPECT_EQ(editor->clock.naps, 0);
     // Next idle is 100 ms ahead: calls nap 4 ms and skip until no more than 50 ms remain.
     int skipped = 0;
-    while (gHostIdleCalls == 1) {
+    while (hostIdleCalls == 1) {
         editor->doIdleStuff();
         ++skipped;
     }
@@ -53,7 +47,7 @@ TEST_F(IdleFixture, RunsAtOnceThenPacesAtTheIdleInterval) {
     EXPECT_EQ(editor->clock.naps, 14);
     editor->clock.now += 1000;
     editor->doIdleStuff();
-    EXPECT_EQ(gHostIdleCalls, 3);
+    EXPECT_EQ(hostIdleCalls, 3);
     EXPECT_EQ(editor->clock.naps, 14);
 }
 
@@ -76,11 +70,9 @@ TEST_F(IdleFixture, IdleRunsUpdateOnlyAfterPostUpdateAndIdlesTheFrame) {
 }
 
 TEST_F(IdleFixture, GetRectAnswersTheEditorsRectangle) {
-    ERect* answer = nullptr;
-    EXPECT_TRUE(editor->getRect(&answer));
-    ASSERT_NE(answer, nullptr);
-    EXPECT_FALSE(editor->getRect(nullptr));
-    EXPECT_EQ(effect.getEditor(), editor);
+    EXPECT_EQ(editor->getRect(), CRect());
+    editor->setRect(CRect(0, 0, 400, 275));
+    EXPECT_EQ(editor->getRect(), CRect(0, 0, 400, 275));
 }
 
 TEST_F(IdleFixture, TrackingLoopBreathesThroughTheEditor) {
@@ -93,7 +85,7 @@ TEST_F(IdleFixture, TrackingLoopBreathesThroughTheEditor) {
     for (int pass = 0; pass < 40; ++pass)
         control->doIdleStuff();
     // Passes 1, 15 and 29 run (each after 13 skipped passes of 4 ms naps).
-    EXPECT_EQ(gHostIdleCalls, 3);
+    EXPECT_EQ(hostIdleCalls, 3);
     EXPECT_EQ(editor->clock.naps, 39);
     editor->setFrame(nullptr);
 }

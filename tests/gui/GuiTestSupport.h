@@ -3,11 +3,11 @@
 // a test can set.
 #pragma once
 
-#include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CControl.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/CFrame.h"
+#include "platform/gui/GuiEditor.h"
 #include "platform/gui/headless/HeadlessWindow.h"
 
 #include <memory>
@@ -61,21 +61,23 @@ public:
     int naps = 0;
 };
 
-class TestEditor : public AEffGUIEditor {
+class TestEditor : public GuiEditor {
 public:
-    explicit TestEditor(AudioEffect* effect = nullptr) : AEffGUIEditor(effect) {
-        setIdleClock(clock);
-    }
+    TestEditor() { setIdleClock(clock); }
     void setFrame(CFrame* newFrame) { frame = newFrame; }
+    void setRect(const CRect& newRect) { rect = newRect; }
     void update() override { ++updates; }
     FakeClock clock;
     int updates = 0;
+    int hostIdles = 0;
+
+protected:
+    void idleHost() override { ++hostIdles; }
 };
 
 // A frame on a headless window, with the window at hand for scripting.
 struct HeadlessFrame {
-    explicit HeadlessFrame(const CRect& size = CRect(0, 0, 200, 150),
-                           AEffGUIEditor* editor = nullptr) {
+    explicit HeadlessFrame(const CRect& size = CRect(0, 0, 200, 150), GuiEditor* editor = nullptr) {
         auto owned = std::make_unique<HeadlessWindow>(size);
         window = owned.get();
         frame = std::make_unique<CFrame>(size, std::move(owned), editor);

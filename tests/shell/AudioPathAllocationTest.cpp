@@ -1,8 +1,8 @@
 // The audio path allocates nothing: every operator new in this test program is counted while
 // processEvents and the process calls run, through note-ons, note-offs, resets and events
 // carried into later blocks.
+#include "formats/vst2/RepeatEffect.h"
 #include "host/QuietHost.h"
-#include "shell/RepeatEffect.h"
 
 #include "tests/shell/FreshSettingsStore.h"
 

@@ -1,5 +1,5 @@
 // Value mapping of the control slots and the table's control bookkeeping.
-#include "shell/ControlTable.h"
+#include "core/ControlTable.h"
 
 #include "platform/gui/CControl.h"
 
@@ -59,23 +59,27 @@ TEST(ControlTableTest, NormalizedFromMappedServesOnlyTheParameterSlots) {
         EXPECT_EQ(table->normalizedFromMapped(index, 2.0f), 0.0f) << index;
 }
 
-TEST(ControlTableTest, AttachedControlShowsTheMappedValue) {
+TEST(ControlTableTest, AParameterChangeMarksItsSlotAndFeedsTheEngineButNoControl) {
     auto table = std::make_unique<ControlTable>();
-    CControl menu(CRect(0, 0, 10, 10), nullptr, 0);
-    CControl knob(CRect(0, 0, 10, 10), nullptr, 1);
-    makeMenu(table->slots[0]);
-    table->attachControl(0, &menu);
-    table->attachControl(1, &knob);
-    table->slots[0].setValue(0.015625f);
-    table->slots[1].setValue(0.4f);
-    EXPECT_EQ(menu.getValue(), 2.0f);
-    EXPECT_EQ(knob.getValue(), 0.4f);
-
-    table->detachControls();
-    table->slots[0].setValue(0.0f);
-    table->slots[1].setValue(0.9f);
-    EXPECT_EQ(menu.getValue(), 2.0f) << "detached controls are no longer written";
-    EXPECT_EQ(knob.getValue(), 0.4f);
+    EngineInputs inputs;
+    table->feedEngine(&inputs);
+    CControl menu(CRect(0, 0, 10, 10), nullptr, 7);
+    makeMenu(table->slots[7]);
+    table->attachControl(7, &menu);
+    table->setParameter(7, 0.015625f);
+    table->setParameter(3, 0.4f);
+    table->setParameter(1, 0.7f);
+    EXPECT_EQ(menu.getValue(), 0.0f) << "controls are the editor's to write";
+    EXPECT_EQ(table->takeChangedParameters(), (1u << 7) | (1u << 3) | (1u << 1));
+    EXPECT_EQ(table->takeChangedParameters(), 0u) << "taking the marks clears them";
+    EXPECT_EQ(inputs.get(EngineInput::FilterType), 2.0f) << "the mapped value";
+    EXPECT_EQ(inputs.get(EngineInput::Position), 0.4f);
+    EXPECT_EQ(table->slots[1].normalized(), 0.7f);
+    for (int32_t index : {-1, 10, 249}) {
+        table->setParameter(index, 0.5f);
+        EXPECT_EQ(table->takeChangedParameters(), 0u) << index;
+    }
+    EXPECT_EQ(table->slots[249].normalized(), 0.0f);
 }
 
 TEST(ControlTableTest, AttachIgnoresBadIndicesAndDetachForgetsEveryControl) {
@@ -95,15 +99,16 @@ TEST(ControlTableTest, AttachIgnoresBadIndicesAndDetachForgetsEveryControl) {
 }
 
 // The host may automate a parameter on its audio thread while the editor closes and deletes
-// the control that shows it. Once detachControls returns, no write may still reach the
-// deleted control (the address sanitizer build reports the use after free this would be).
-TEST(ControlTableTest, DetachWaitsOutWritesFromOtherThreads) {
+// the control that shows it. The change only marks the slot, so no write ever reaches the
+// deleted control (the address sanitizer build reports the use after free this would be), and
+// detaching does not wait for the audio thread.
+TEST(ControlTableTest, ChangesFromOtherThreadsNeverTouchAttachedControls) {
     auto table = std::make_unique<ControlTable>();
     std::atomic<bool> running{true};
     std::thread automation([&] {
         float value = 0.0f;
         while (running.load(std::memory_order_relaxed)) {
-            table->slots[3].setValue(value);
+            table->setParameter(3, value);
             value = value > 0.99f ? 0.0f : value + 0.01f;
         }
     });
@@ -111,12 +116,14 @@ TEST(ControlTableTest, DetachWaitsOutWritesFromOtherThreads) {
         auto control = std::make_unique<CControl>(CRect(0, 0, 10, 10), nullptr, 3);
         table->attachControl(3, control.get());
         std::this_thread::yield();
+        EXPECT_EQ(control->getValue(), 0.0f);
         table->detachControls();
         control.reset();
     }
     running = false;
     automation.join();
     EXPECT_EQ(table->slots[3].attached(), nullptr);
+    EXPECT_EQ(table->takeChangedParameters(), 1u << 3);
 }
 
 } // namespace

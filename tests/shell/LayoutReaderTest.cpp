@@ -1,5 +1,5 @@
 // The layout reader against small layout files: record boundaries, cut fields, short records.
-#include "shell/LayoutReader.h"
+#include "core/LayoutReader.h"
 
 #include <gtest/gtest.h>
 

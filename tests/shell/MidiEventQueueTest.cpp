@@ -1,5 +1,7 @@
-// The MIDI event queue and the block cutting, against an engine that records what it is asked.
-#include "shell/MidiEventQueue.h"
+// The event queue and the block cutting, against an engine that records what it is asked, fed
+// from host event lists as the VST 2 plug-in feeds it.
+#include "core/MidiEventQueue.h"
+#include "formats/vst2/VstEventList.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,9 @@ struct RecordingEngine {
     void noteOn(int32_t note) { calls.push_back("noteOn " + std::to_string(note)); }
     void noteOff() { calls.push_back("noteOff"); }
     void reset() { calls.push_back("reset"); }
+    void setParameter(int32_t index, float value) {
+        calls.push_back("parameter " + std::to_string(index) + " " + std::to_string(value));
+    }
 };
 
 struct Midi {
@@ -61,7 +66,10 @@ protected:
         VstEvent** entries = list->events;
         for (std::size_t i = 0; i < pointers.size(); ++i)
             entries[i] = pointers[i];
-        events.queueEvents(*list);
+        forEachMidiEvent(*list,
+                         [this](int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
+                             events.queueMidi(offset, status, data1, data2);
+                         });
     }
 
     std::vector<std::string> block(int32_t count) {
@@ -135,6 +143,21 @@ TEST_F(MidiEventQueueTest, BlocksAreCutAtEventsIntoSlicesOfAtMost256) {
         EXPECT_EQ(block(c.count), c.calls) << c.what;
         EXPECT_EQ(events.eventCount, 0) << c.what;
     }
+}
+
+// Parameter changes share the slots, the time order and the cutting with MIDI.
+TEST_F(MidiEventQueueTest, ParameterChangesCutTheBlockAtTheirSample) {
+    queue({{10, 0x90, 50, 1}});
+    ASSERT_TRUE(events.queueParameter(300, 5, 1.0f));
+    ASSERT_TRUE(events.queueParameter(10, 3, 0.25f));
+    ASSERT_TRUE(events.queueParameter(-3, 7, 0.5f));
+    EXPECT_EQ(block(512),
+              (Calls{"parameter 7 0.500000", "render 10", "noteOn 50", "parameter 3 0.250000",
+                     "render 256", "render 34", "parameter 5 1.000000", "render 212"}));
+    EXPECT_EQ(events.eventCount, 0);
+    std::vector<Midi> full(128, Midi{100000, 0xB0, 64, 0});
+    queue(full);
+    EXPECT_FALSE(events.queueParameter(0, 3, 0.5f)) << "a full queue takes no parameter change";
 }
 
 TEST_F(MidiEventQueueTest, AnEventBeyondTheBlockWaitsForItsSampleInALaterBlock) {

@@ -3,10 +3,14 @@
 // text), the parameter's name, the mapping between the parameter value (0..1) and control
 // units, the current value in both forms and the editor control that currently shows it.
 //
-// The engine reads slot values on the audio thread while the host and the editor write them on
-// other threads, so the values (and the attached control) are relaxed atomics: single 32-bit
-// loads and stores without a data race.
+// A parameter change may come from any thread, the audio thread included, so the values are
+// relaxed atomics (single 32-bit loads and stores without a data race). The change feeds the
+// engine's inputs and marks the parameter; it never touches a control. The editor takes the
+// marks on the user-interface thread at its idle and shows the marked values in the controls
+// it attached, which only that thread reads or writes.
 #pragma once
+
+#include "engine/EngineInputs.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,7 +21,7 @@ constexpr int kNumControlSlots = 250;
 // Slots 0..kNumParams - 1 are the host parameters.
 constexpr int32_t kNumParams = 10;
 
-// The slots the engine reads.
+// The parameter slots that feed the engine's inputs.
 constexpr int kSlotRepeatMode = 0;
 constexpr int kSlotPosition = 3;
 constexpr int kSlotCutoff = 4;
@@ -36,16 +40,13 @@ constexpr int kSlotNameSize = 32;
 constexpr int kSlotTypeNameSize = 32;
 constexpr int kSlotDescriptionSize = 128;
 
-// Construction is header-only (the defaults below), so a reader of slot values, such as the
-// engine, needs nothing but this header.
 struct ControlSlot {
     ControlSlot() = default;
 
     ControlSlot(const ControlSlot&) = delete;
     ControlSlot& operator=(const ControlSlot&) = delete;
 
-    // Takes a parameter value: stores it, maps it to control units and shows the mapped value
-    // in the attached control, if any.
+    // Takes a parameter value: stores it and its mapping to control units.
     void setValue(float value);
     // The parameter value of a control value: the inverse of the mapping in setValue.
     float normalizedFromMapped(float mapped) const;
@@ -72,9 +73,7 @@ struct ControlSlot {
     float minValue = 0.0f;
     float maxValue = 0.0f;
     bool noRandom = false;
-    std::atomic<CControl*> attachedControl{nullptr}; // not owned
-    // setValue calls that may be writing into attachedControl right now (any thread).
-    std::atomic<int32_t> controlWriters{0};
+    std::atomic<CControl*> attachedControl{nullptr}; // not owned; user-interface thread only
 };
 
 struct ControlTable {
@@ -84,16 +83,33 @@ struct ControlTable {
         return slots[slot].mappedValue.load(std::memory_order_relaxed);
     }
 
+    // The engine inputs that parameter changes feed from now on; not owned.
+    void feedEngine(EngineInputs* inputs) { engineInputs = inputs; }
+    // Sets parameter slot (0..kNumParams - 1; any other is ignored) to a parameter value: the
+    // slot takes it, the engine input it feeds gets the mapped value, and the parameter is
+    // marked changed. Any thread; no lock, no wait.
+    void setParameter(int32_t slot, float value);
+    // The parameters marked since the last call, bit i for parameter i, and clears the marks.
+    // The values of the marked slots are at least as new as the marks.
+    uint32_t takeChangedParameters() {
+        return changedParameters.exchange(0, std::memory_order_acquire);
+    }
+
     // Remembers the control that shows a slot; an index outside 0..249 is ignored.
+    // User-interface thread.
     void attachControl(int32_t slot, CControl* control);
-    // Forgets every attached control (the editor is built or closes). Returns only once no
-    // setValue on another thread is still writing into one of them, so the caller may delete
-    // the controls right afterwards. It waits for a single float store at most; the writers
-    // (the audio thread among them) never wait.
+    // Forgets every attached control (the editor is built or closes), so the caller may delete
+    // them right afterwards. User-interface thread.
     void detachControls();
     // The parameter value of a control value for a parameter slot (0..9); 0 for any other.
     float normalizedFromMapped(int32_t slot, float mapped) const;
+
+private:
+    EngineInputs* engineInputs = nullptr;
+    std::atomic<uint32_t> changedParameters{0};
 };
 
+static_assert(kNumParams <= 32, "one mark bit per parameter");
+
 static_assert(std::atomic<float>::is_always_lock_free);
-static_assert(std::atomic<CControl*>::is_always_lock_free);
+static_assert(std::atomic<uint32_t>::is_always_lock_free);

@@ -6,8 +6,8 @@
 // descriptions are read whole and stored cut to their fields.
 #pragma once
 
+#include "core/ControlTable.h"
 #include "editor/SkinCatalogue.h"
-#include "shell/ControlTable.h"
 
 #include <cstdio>
 

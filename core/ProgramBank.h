@@ -3,7 +3,7 @@
 // record's layout is a file format: little-endian, IEEE 754 single-precision floats, no padding.
 #pragma once
 
-#include "shell/ControlTable.h"
+#include "core/ControlTable.h"
 
 #include <bit>
 #include <cstddef>

@@ -1,21 +1,14 @@
-// RepeatEffect: the plug-in instance a host talks to. It owns the engine, the skin catalogue,
-// the control table, the program bank, the MIDI event queue and the editor.
+// RepeatEffect: the VST 2 face of one RepeatInstance. It translates the host's dispatcher,
+// parameter, event and process calls into the instance's; its editor (VstEditorBridge) does the
+// same for the editor opcodes and turns the editor's edits into the host's automation.
 //
-// Threads: construction, destruction and most dispatcher calls come from the host's main
-// thread; the editor's work and program changes may come from its user-interface thread;
-// processEvents and the process calls from its audio thread, one at a time. No call takes a
-// lock, and nothing on the audio path allocates.
+// Threads: as the instance's (see core/RepeatInstance.h); the effect adds no state of its own
+// beyond what the effect base keeps.
 #pragma once
 
-#include "editor/RepeatEditor.h"
-#include "editor/SkinCatalogue.h"
-#include "engine/RepeatEngine.h"
+#include "core/RepeatInstance.h"
 #include "platform/vst2/AudioEffectX.h"
-#include "shell/ControlTable.h"
-#include "shell/MidiEventQueue.h"
-#include "shell/ProgramBank.h"
 
-#include <atomic>
 #include <memory>
 
 constexpr int32_t kUniqueId = vst2::fourCharCode("KSTA");
@@ -26,9 +19,9 @@ public:
     explicit RepeatEffect(audioMasterCallback audioMaster);
     ~RepeatEffect() override;
 
-    // False when the program bank could not be allocated; such an instance serves nothing and
-    // the entry point refuses it.
-    bool hasProgramBank() const { return programs != nullptr; }
+    // False when the instance could not be made whole; such an effect serves nothing and the
+    // entry point refuses it.
+    bool isUsable() const { return instance && instance->isUsable(); }
 
     // Parameters, programs and chunks.
     void setParameter(int32_t index, float value) override;
@@ -37,6 +30,7 @@ public:
     void getParameterDisplay(int32_t index, char* text) override;
     void getParameterName(int32_t index, char* text) override;
     void setProgram(int32_t program) override;
+    int32_t getProgram() override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
@@ -60,20 +54,9 @@ public:
     int32_t getVendorVersion() override { return kVendorVersion; }
     int32_t canDo(char* text) override;
 
-    // Observers for tests. The editor reaches the control table (attachControl,
-    // detachControls, normalizedFromMapped) and the skin catalogue directly.
-    const RepeatEngine& repeatEngine() const { return engine; }
-    const MidiEventQueue& midiEvents() const { return events; }
+    // The instance behind the effect, for tests.
+    const RepeatInstance& repeatInstance() const { return *instance; }
 
 private:
-    ProgramRecord& currentProgram() { return programs[curProgram]; }
-    void takeHostTempo();
-
-    RepeatEngine engine;
-    SkinCatalogue skins;
-    ControlTable controls;
-    std::unique_ptr<ProgramRecord[]> programs;
-    MidiEventQueue events;
-    RepeatEditor* repeatEditor = nullptr;        // owned and deleted by the effect base
-    std::atomic<bool> engineResetPending{false}; // set by setProgram, applied by the audio thread
+    std::unique_ptr<RepeatInstance> instance;
 };

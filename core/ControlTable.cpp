@@ -1,15 +1,41 @@
-#include "shell/ControlTable.h"
-
-#include "platform/gui/CControl.h"
+#include "core/ControlTable.h"
 
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 namespace {
 
 template <std::size_t N> void copyCut(char (&field)[N], const char* text) {
     std::snprintf(field, N, "%s", text);
+}
+
+// The engine input a parameter slot feeds, if any.
+bool engineInputOf(int32_t slot, EngineInput& input) {
+    switch (slot) {
+    case kSlotRepeatMode:
+        input = EngineInput::RepeatMode;
+        return true;
+    case kSlotPosition:
+        input = EngineInput::Position;
+        return true;
+    case kSlotCutoff:
+        input = EngineInput::Cutoff;
+        return true;
+    case kSlotRepeat:
+        input = EngineInput::Repeat;
+        return true;
+    case kSlotReverse:
+        input = EngineInput::Reverse;
+        return true;
+    case kSlotFilterType:
+        input = EngineInput::FilterType;
+        return true;
+    case kSlotResonance:
+        input = EngineInput::Resonance;
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -18,12 +44,6 @@ void ControlSlot::setValue(float value) {
     const float mapped = kind == kKindMenu ? value * kMenuScale : value;
     normalizedValue.store(value, std::memory_order_relaxed);
     mappedValue.store(mapped, std::memory_order_relaxed);
-    // Sequentially consistent with detachControls: either it sees this writer and waits, or
-    // this writer sees the detached (null) control.
-    controlWriters.fetch_add(1, std::memory_order_seq_cst);
-    if (CControl* control = attachedControl.load(std::memory_order_seq_cst))
-        control->setValue(mapped);
-    controlWriters.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 float ControlSlot::normalizedFromMapped(float mapped) const {
@@ -47,18 +67,26 @@ void ControlSlot::setFromLayout(const char* newName, const char* newTypeName, in
     noRandom = !randomFlag;
 }
 
+void ControlTable::setParameter(int32_t slot, float value) {
+    if (slot < 0 || slot >= kNumParams)
+        return;
+    ControlSlot& target = slots[slot];
+    target.setValue(value);
+    EngineInput input;
+    if (engineInputs && engineInputOf(slot, input))
+        engineInputs->set(input, target.mapped());
+    // Release: the editor that takes the mark sees the value stored above.
+    changedParameters.fetch_or(1u << slot, std::memory_order_release);
+}
+
 void ControlTable::attachControl(int32_t slot, CControl* control) {
     if (slot >= 0 && slot < kNumControlSlots)
-        // Release: a writer on another thread that sees the control sees it fully built.
-        slots[slot].attachedControl.store(control, std::memory_order_release);
+        slots[slot].attachedControl.store(control, std::memory_order_relaxed);
 }
 
 void ControlTable::detachControls() {
-    for (ControlSlot& slot : slots) {
-        slot.attachedControl.store(nullptr, std::memory_order_seq_cst);
-        while (slot.controlWriters.load(std::memory_order_seq_cst) != 0)
-            std::this_thread::yield();
-    }
+    for (ControlSlot& slot : slots)
+        slot.attachedControl.store(nullptr, std::memory_order_relaxed);
 }
 
 float ControlTable::normalizedFromMapped(int32_t slot, float mapped) const {

@@ -1,22 +1,29 @@
-// The MIDI event queue and the cutting of audio blocks at the events' sample offsets.
+// The event queue and the cutting of audio blocks at the events' sample offsets.
 //
 // The host hands over a block's events (each stamped with its offset in the block) just before
-// the block. They wait in 128 fixed slots, filled lowest free slot first, and renderBlock cuts
-// the block so that every event reaches the engine exactly at its sample, handing the audio
-// over in slices of at most kMaxSlice samples. An event beyond the block stays queued with its
-// offset reduced by the block's length; one at the block's length fires after its last sample.
+// the block: MIDI messages and parameter changes. They wait in 128 fixed slots, filled lowest
+// free slot first, and renderBlock cuts the block so that every event reaches its target exactly
+// at its sample, handing the audio over in slices of at most kMaxSlice samples. An event beyond
+// the block stays queued with its offset reduced by the block's length; one at the block's
+// length fires after its last sample.
 //
-// Only the audio thread uses the queue (processEvents, then the process call), so nothing is
-// locked; nothing here allocates.
+// Only the audio thread uses the queue (queueing, then the process call), so nothing is locked;
+// nothing here allocates.
 #pragma once
-
-#include "platform/vst2/VstAbi.h"
 
 #include <algorithm>
 #include <cstdint>
 
-// A queued copy of one host VstMidiEvent; deltaFrames kFreeSlot marks a free slot.
-using MidiEventSlot = VstMidiEvent;
+enum class QueuedEventKind : uint8_t { Midi, Parameter };
+
+// One queued event; deltaFrames kFreeSlot marks a free slot.
+struct MidiEventSlot {
+    int32_t deltaFrames;
+    QueuedEventKind kind;
+    uint8_t midiData[3]; // MIDI: status and two data bytes
+    int32_t index;       // parameter change: the parameter and its new value
+    float value;
+};
 
 constexpr int kEventQueueSize = 128;
 constexpr int32_t kFreeSlot = -1;
@@ -29,13 +36,15 @@ public:
     // Marks every slot free; eventCount is left as it is.
     void clearEvents();
 
-    // Copies each MIDI event of the list into the lowest free slot; other event types are not
-    // queued and events that find every slot pending are dropped.
-    void queueEvents(const VstEvents& events);
+    // Queue one event at offset samples into the next block, in the lowest free slot. An
+    // offset before the block is due at once. When every slot is pending the event is not
+    // queued and the answer is false.
+    bool queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2);
+    bool queueParameter(int32_t offset, int32_t index, float value);
 
     // Renders count samples of the two buffers through the engine, which works on them in
     // place, dispatching each due event at its sample. Engine provides render(count, left,
-    // right), noteOn(note), noteOff() and reset().
+    // right), noteOn(note), noteOff(), reset() and setParameter(index, value).
     template <class Engine>
     void renderBlock(Engine& engine, float* left, float* right, int32_t count);
 
@@ -46,6 +55,8 @@ public:
     MidiEventSlot eventQueue[kEventQueueSize];
 
 private:
+    // The lowest free slot, null if none, given the offset; eventCount is raised to cover it.
+    MidiEventSlot* claimSlot(int32_t offset);
     // The pending slot with the smallest offset, the lowest index on equal offsets; -1 if none.
     int earliestPending() const;
     // Moves every pending event k samples closer; an offset never drops below 0.
@@ -55,9 +66,13 @@ private:
     template <class Engine> void dispatchDue(Engine& engine);
 };
 
-// Plays one MIDI message into the engine: note-on, note-off (or note-on with velocity 0) and
-// the controllers 123 and 126, which reset it, on any channel. Everything else does nothing.
-template <class Engine> void dispatchMidi(Engine& engine, const MidiEventSlot& event) {
+// Plays one event into the engine. MIDI: note-on, note-off (or note-on with velocity 0) and
+// the controllers 123 and 126, which reset it, on any channel; everything else does nothing.
+template <class Engine> void dispatchEvent(Engine& engine, const MidiEventSlot& event) {
+    if (event.kind == QueuedEventKind::Parameter) {
+        engine.setParameter(event.index, event.value);
+        return;
+    }
     const int status = static_cast<uint8_t>(event.midiData[0]) & 0xF0;
     const int data1 = event.midiData[1] & 0x7F;
     const int data2 = event.midiData[2] & 0x7F;
@@ -106,7 +121,7 @@ template <class Engine> void MidiEventQueue::dispatchDue(Engine& engine) {
         if (!isPending(i))
             continue;
         if (eventQueue[i].deltaFrames == 0) {
-            dispatchMidi(engine, eventQueue[i]);
+            dispatchEvent(engine, eventQueue[i]);
             eventQueue[i].deltaFrames = kFreeSlot;
         } else {
             lastPending = i + 1;

@@ -1,4 +1,4 @@
-#include "shell/LayoutReader.h"
+#include "core/LayoutReader.h"
 
 #include "platform/os/PathJoin.h"
 #include "platform/os/TextScanner.h"

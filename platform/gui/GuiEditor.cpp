@@ -1,7 +1,6 @@
-#include "platform/gui/AEffGUIEditor.h"
+#include "platform/gui/GuiEditor.h"
 
 #include "platform/gui/CFrame.h"
-#include "platform/vst2/AudioEffect.h"
 
 #include <chrono>
 #include <thread>
@@ -26,44 +25,36 @@ IdleClock& systemIdleClock() {
     return clock;
 }
 
-AEffGUIEditor::AEffGUIEditor(AudioEffect* effect)
-    : AEffEditor(effect), idleClock(&systemIdleClock()), nextIdleTime(idleClock->milliseconds()) {}
+GuiEditor::GuiEditor() : idleClock(&systemIdleClock()), nextIdleTime(idleClock->milliseconds()) {}
 
-void AEffGUIEditor::setIdleClock(IdleClock& clock) {
+void GuiEditor::setIdleClock(IdleClock& clock) {
     idleClock = &clock;
     nextIdleTime = clock.milliseconds();
 }
 
-// An editor destroyed while still open (a host that never sent effEditClose) takes its frame
+// An editor destroyed while still open (a host that never closed it) takes its frame
 // along instead of leaking it.
-AEffGUIEditor::~AEffGUIEditor() {
+GuiEditor::~GuiEditor() {
     delete frame;
 }
 
-bool AEffGUIEditor::getRect(ERect** answer) {
-    if (!answer)
-        return false;
-    *answer = &rect;
-    return true;
-}
-
-bool AEffGUIEditor::open(void* parentWindow) {
+bool GuiEditor::open(void* parentWindow) {
     systemWindow = parentWindow;
     return true;
 }
 
-void AEffGUIEditor::close() {
+void GuiEditor::close() {
     systemWindow = nullptr;
 }
 
-void AEffGUIEditor::idle() {
+void GuiEditor::idle() {
     if (updateFlag.exchange(false, std::memory_order_relaxed))
         update();
     if (frame)
         frame->idle();
 }
 
-void AEffGUIEditor::doIdleStuff() {
+void GuiEditor::doIdleStuff() {
     const IdleDecision decision = decideIdle(idleClock->milliseconds(), nextIdleTime);
     if (decision.nap)
         idleClock->sleep(kIdleNapMs);
@@ -71,6 +62,5 @@ void AEffGUIEditor::doIdleStuff() {
         return;
     idle();
     nextIdleTime = idleClock->milliseconds() + kIdleIntervalMs;
-    if (effect)
-        effect->callHost(audioMasterIdle);
+    idleHost();
 }

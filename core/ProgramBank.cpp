@@ -1,4 +1,4 @@
-#include "shell/ProgramBank.h"
+#include "core/ProgramBank.h"
 
 #include <cstring>
 

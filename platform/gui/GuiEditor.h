@@ -1,11 +1,12 @@
-// The editor base of the toolkit: the effect's editor with a frame, the host's rectangle, the
-// update flag and the idle pacing of modal mouse loops.
+// The editor base of the toolkit: an editor with a frame, the rectangle it asks its host for,
+// the update flag and the idle pacing of modal mouse loops. It knows no plug-in format: the
+// owner opens, idles and closes it, and hears of idle passes through idleHost.
 //
 // Threads: postUpdate may come from any thread (parameter automation); it only sets an atomic
 // flag. Everything else runs on the host's user-interface thread.
 #pragma once
 
-#include "platform/vst2/AEffEditor.h"
+#include "platform/gui/GuiTypes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -45,19 +46,22 @@ constexpr IdleDecision decideIdle(uint32_t now, uint32_t nextIdle) {
     return {true, remaining <= int32_t(kIdleSkipMs)};
 }
 
-class AEffGUIEditor : public AEffEditor {
+class GuiEditor {
 public:
-    explicit AEffGUIEditor(AudioEffect* effect);
-    ~AEffGUIEditor() override;
+    GuiEditor();
+    virtual ~GuiEditor();
+    GuiEditor(const GuiEditor&) = delete;
+    GuiEditor& operator=(const GuiEditor&) = delete;
 
-    // Answers the editor's rect, which the derived editor sets.
-    bool getRect(ERect** rect) override;
-    // Records the parent window; the derived editor builds its frame.
-    bool open(void* parentWindow) override;
-    void close() override;
+    // The editor's rectangle, which the derived editor sets.
+    const CRect& getRect() const { return rect; }
+    // Records the parent window (an X11 Window id or an HWND); the derived editor builds its
+    // frame.
+    virtual bool open(void* parentWindow);
+    virtual void close();
     // Clears the update flag and, if it was set, calls update; then lets the frame redraw its
     // dirty views.
-    void idle() override;
+    virtual void idle();
 
     virtual void update() {}
     // Asks for an update at the next idle.
@@ -69,7 +73,7 @@ public:
     // Lets the host and the editor breathe while a view holds the user-interface thread in a
     // mouse loop. Called before the next idle time, it naps kIdleNapMs and returns when more than
     // kIdleSkipMs remained; otherwise it runs idle (window events, paint), sets the next idle
-    // time kIdleIntervalMs ahead and gives the host its idle call (audioMasterIdle).
+    // time kIdleIntervalMs ahead and calls idleHost.
     void doIdleStuff();
 
     // The first call after this (or after construction) runs an idle pass at once.
@@ -78,10 +82,14 @@ public:
     void* getParentWindow() const { return systemWindow; }
 
 protected:
-    ERect rect{};
+    // After each idle pass of doIdleStuff: lets the host run its own idle work. Nothing here.
+    virtual void idleHost() {}
+
+    CRect rect;
     CFrame* frame = nullptr;
 
 private:
+    void* systemWindow = nullptr;
     std::atomic<bool> updateFlag{false};
     int knobMode = kCircularMode;
     IdleClock* idleClock;

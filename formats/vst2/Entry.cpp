@@ -1,7 +1,7 @@
 // The module's exported entry point. Windows hosts call "main"; Linux hosts look for
 // "VSTPluginMain" first, then "main". Only these names leave the module (Kestra.def on
 // Windows, exports.map on Linux).
-#include "shell/RepeatEffect.h"
+#include "formats/vst2/RepeatEffect.h"
 
 #include <new>
 
@@ -16,7 +16,7 @@ KESTRA_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster
             return nullptr;
         // Every parameter, program and chunk operation works on the program bank, so an
         // instance whose bank could not be allocated is refused rather than half served.
-        if (!effect->hasProgramBank()) {
+        if (!effect->isUsable()) {
             delete effect;
             return nullptr;
         }

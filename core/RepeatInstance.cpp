@@ -1,0 +1,289 @@
+#include "core/RepeatInstance.h"
+
+#include "core/LayoutReader.h"
+#include "editor/RepeatEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+bool isParameter(int32_t index) {
+    return index >= 0 && index < kNumParams;
+}
+bool isProgram(int32_t index) {
+    return index >= 0 && index < kNumPrograms;
+}
+
+void copyText(char* destination, std::size_t size, const char* text) {
+    if (destination && size > 0)
+        std::snprintf(destination, size, "%s", text);
+}
+
+// A host tempo change smaller than this is jitter of the host's own arithmetic.
+constexpr double kTempoThreshold = 0.001;
+
+static_assert(RepeatInstance::editorSize().width == kEditorWidth);
+static_assert(RepeatInstance::editorSize().height == kEditorHeight);
+
+} // namespace
+
+// The editor's way to its host: the format layer's EditorHost when there is one; without it,
+// an edit is applied to the instance alone.
+class RepeatInstance::EditorLink : public EditorHost {
+public:
+    explicit EditorLink(RepeatInstance& instance) : instance(instance) {}
+
+    void beginEdit(int32_t index) override {
+        if (EditorHost* host = instance.editorHost_)
+            host->beginEdit(index);
+    }
+    void performEdit(int32_t index, float value) override {
+        if (EditorHost* host = instance.editorHost_)
+            host->performEdit(index, value);
+        else
+            instance.setParameter(index, value);
+    }
+    void endEdit(int32_t index) override {
+        if (EditorHost* host = instance.editorHost_)
+            host->endEdit(index);
+    }
+    void hostIdle() override {
+        if (EditorHost* host = instance.editorHost_)
+            host->hostIdle();
+    }
+
+private:
+    RepeatInstance& instance;
+};
+
+// What the event queue renders into: the engine, and the instance for parameter changes.
+struct RepeatInstance::BlockTarget {
+    RepeatInstance& instance;
+
+    void render(int32_t count, float* left, float* right) {
+        instance.engine_.render(count, left, right);
+    }
+    void noteOn(int32_t note) { instance.engine_.noteOn(note); }
+    void noteOff() { instance.engine_.noteOff(); }
+    void reset() { instance.engine_.reset(); }
+    void setParameter(int32_t index, float value) { instance.setParameter(index, value); }
+};
+
+RepeatInstance::RepeatInstance() : programs_(new (std::nothrow) ProgramRecord[kNumPrograms]) {
+    controls_.feedEngine(&engine_.inputs());
+    if (programs_) {
+        for (int32_t p = 0; p < kNumPrograms; ++p)
+            initProgram(programs_[p]);
+        // The initial values are applied while every slot is still plain; being all 0, they
+        // map to 0 whatever kind the layout gives a slot afterwards.
+        setProgram(0);
+    }
+    skins_.LoadSkins();
+    // Without memory for it the instance simply has no editor.
+    editorLink_.reset(new (std::nothrow) EditorLink(*this));
+    if (editorLink_)
+        editor_.reset(new (std::nothrow) RepeatEditor(controls_, skins_, *editorLink_));
+    loadLayout(controls_, skins_.baseDirectory);
+}
+
+RepeatInstance::~RepeatInstance() = default;
+
+void RepeatInstance::setParameter(int32_t index, float value) {
+    if (!isParameter(index))
+        return;
+    applyParameter(index, value);
+}
+
+void RepeatInstance::applyParameter(int32_t index, float value) {
+    controls_.setParameter(index, value);
+    std::atomic_ref<float>(currentProgram().values[index]).store(value, std::memory_order_relaxed);
+}
+
+float RepeatInstance::parameter(int32_t index) const {
+    if (!isParameter(index))
+        return 0.0f;
+    return std::atomic_ref<float>(const_cast<float&>(currentProgram().values[index]))
+        .load(std::memory_order_relaxed);
+}
+
+void RepeatInstance::parameterName(int32_t index, char* text, std::size_t size) const {
+    if (isParameter(index))
+        copyText(text, std::min(size, std::size_t(kSlotNameSize)), controls_.slots[index].name);
+}
+
+void RepeatInstance::parameterDisplay(int32_t index, char* text, std::size_t size) const {
+    if (isParameter(index) && text && size > 0)
+        std::snprintf(text, size, "%.5f", static_cast<double>(parameter(index)));
+}
+
+void RepeatInstance::parameterLabel(int32_t, char* text, std::size_t size) const {
+    copyText(text, size, "Value");
+}
+
+ParameterKind RepeatInstance::parameterKind(int32_t index) const {
+    if (!isParameter(index))
+        return ParameterKind::Continuous;
+    if (controls_.slots[index].kind == kKindMenu)
+        return ParameterKind::Menu;
+    // The engine takes these two as on at exactly 1 and off at exactly 0.
+    if (index == kSlotRepeat || index == kSlotReverse)
+        return ParameterKind::Switch;
+    return ParameterKind::Continuous;
+}
+
+int32_t RepeatInstance::menuEntryCount(int32_t index) const {
+    if (parameterKind(index) != ParameterKind::Menu)
+        return 0;
+    int32_t count = 0;
+    forEachMenuEntry(controls_.slots[index].description, [&count](const char*) { ++count; });
+    return count;
+}
+
+bool RepeatInstance::menuEntryName(int32_t index, int32_t entry, char* text,
+                                   std::size_t size) const {
+    if (entry < 0 || entry >= menuEntryCount(index))
+        return false;
+    int32_t k = 0;
+    forEachMenuEntry(controls_.slots[index].description, [&](const char* name) {
+        if (k++ == entry)
+            copyText(text, size, name);
+    });
+    return true;
+}
+
+void RepeatInstance::setProgram(int32_t program) {
+    if (!isProgram(program))
+        return;
+    // Program changes and loads come from the host's main or user-interface thread while its
+    // audio thread may be rendering; the engine's state belongs to the audio thread, so the
+    // reset waits for the start of the next block (before that block's events).
+    engineResetPending_.store(true, std::memory_order_release);
+    currentProgram_.store(program, std::memory_order_relaxed);
+    for (int32_t i = 0; i < kNumParams; ++i)
+        applyParameter(i, programs_[program].values[i]);
+}
+
+bool RepeatInstance::programName(int32_t program, char* text, std::size_t size) const {
+    if (!isProgram(program)) {
+        copyText(text, size, "");
+        return false;
+    }
+    char name[kProgramNameSize];
+    copyProgramName(programs_[program], name);
+    copyText(text, size, name);
+    return true;
+}
+
+void RepeatInstance::setProgramName(const char* text) {
+    if (text)
+        ::setProgramName(currentProgram(), text);
+}
+
+bool RepeatInstance::copyProgram(int32_t destination) {
+    if (!isProgram(destination))
+        return false;
+    if (destination != program())
+        programs_[destination] = currentProgram();
+    return true;
+}
+
+std::span<const std::byte> RepeatInstance::bankBytes() const {
+    return {reinterpret_cast<const std::byte*>(programs_.get()), std::size_t(kBankChunkSize)};
+}
+
+std::span<const std::byte> RepeatInstance::programBytes() const {
+    return {reinterpret_cast<const std::byte*>(&currentProgram()), std::size_t(kProgramChunkSize)};
+}
+
+bool RepeatInstance::loadBank(const void* data, std::size_t size) {
+    if (!data || size != std::size_t(kBankChunkSize))
+        return false;
+    // The content is taken as it comes; only the size decides. The bytes may be the bank's
+    // own (a host handing back what bankBytes gave it), hence memmove.
+    std::memmove(programs_.get(), data, size);
+    setProgram(program());
+    return true;
+}
+
+bool RepeatInstance::loadProgram(const void* data, std::size_t size) {
+    if (!data || size != std::size_t(kProgramChunkSize))
+        return false;
+    std::memmove(&currentProgram(), data, size);
+    setProgram(program());
+    return true;
+}
+
+void RepeatInstance::setSampleRate(double rate) {
+    // Truncated toward zero; a rate that no 32-bit integer holds leaves the last one in force.
+    if (std::isfinite(rate) && rate > -2147483648.0 && rate < 2147483648.0)
+        engine_.inputs().setSampleRate(static_cast<int32_t>(rate));
+}
+
+void RepeatInstance::setBlockSize(int32_t frames) {
+    if (frames != 0)
+        engine_.setBuffers(frames);
+}
+
+bool RepeatInstance::queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
+    return events_.queueMidi(offset, status, data1, data2);
+}
+
+bool RepeatInstance::queueParameter(int32_t offset, int32_t index, float value) {
+    if (!isParameter(index))
+        return false;
+    if (events_.queueParameter(offset, index, value))
+        return true;
+    // A full queue must not lose the value: it takes effect at the block's start instead.
+    setParameter(index, value);
+    return false;
+}
+
+void RepeatInstance::takeTempo(double tempo) {
+    const double current = engine_.inputs().tempo();
+    if (!(std::fabs(tempo - current) > kTempoThreshold))
+        return;
+    // A tempo that is not a positive finite float (a host without a valid tempo reports 0)
+    // keeps the previous one: the engine divides by it.
+    const float value = static_cast<float>(tempo);
+    if (std::isfinite(value) && value > 0.0f)
+        engine_.inputs().setTempo(value);
+}
+
+void RepeatInstance::process(const float* const* inputs, float* const* outputs, int32_t frames,
+                             double tempo) {
+    if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1])
+        return;
+    if (engineResetPending_.exchange(false, std::memory_order_acquire))
+        engine_.reset();
+    takeTempo(tempo);
+    float* left = outputs[0];
+    float* right = outputs[1];
+    for (int32_t i = 0; i < frames; ++i) {
+        left[i] = inputs[0][i];
+        right[i] = inputs[1][i];
+    }
+    BlockTarget target{*this};
+    events_.renderBlock(target, left, right, frames);
+}
+
+bool RepeatInstance::openEditor(void* parentWindow) {
+    return editor_ && editor_->open(parentWindow);
+}
+
+void RepeatInstance::idleEditor() {
+    if (editor_)
+        editor_->idle();
+}
+
+void RepeatInstance::closeEditor() {
+    if (editor_)
+        editor_->close();
+}
+
+bool RepeatInstance::isEditorOpen() const {
+    return editor_ && editor_->isEditorOpen();
+}

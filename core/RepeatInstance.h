@@ -1,0 +1,171 @@
+// RepeatInstance: one Kestra instance, apart from any plug-in format. It owns the engine, the
+// control table, the program bank, the event queue with its block cutting, the skin catalogue
+// and the editor, and speaks plain C++; a format layer (formats/vst2, ...) only translates its
+// host's calls into these.
+//
+// Threads: construction, destruction, programs, state and the editor calls come from the host's
+// main or user-interface thread; setParameter and parameter from any thread; queueMidi,
+// queueParameter and process from the audio thread, one call at a time. No call takes a lock,
+// and nothing on the audio path (queueing, process, setParameter) allocates.
+#pragma once
+
+#include "core/ControlTable.h"
+#include "core/EditorHost.h"
+#include "core/MidiEventQueue.h"
+#include "core/ProgramBank.h"
+#include "editor/SkinCatalogue.h"
+#include "engine/RepeatEngine.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class RepeatEditor;
+
+// What a parameter is, for hosts that show their own controls.
+enum class ParameterKind {
+    Continuous, // any value 0..1
+    Switch,     // off at 0, on at 1
+    Menu,       // one of the entries of a list: entry k is the value k / 128
+};
+
+struct EditorSize {
+    int32_t width;
+    int32_t height;
+};
+
+class RepeatInstance {
+public:
+    // Reads the skin list and the control layout, then selects program 0. Check isUsable().
+    RepeatInstance();
+    ~RepeatInstance();
+    RepeatInstance(const RepeatInstance&) = delete;
+    RepeatInstance& operator=(const RepeatInstance&) = delete;
+
+    // False when the program bank could not be allocated; such an instance must not be served.
+    bool isUsable() const { return programs_ != nullptr; }
+
+    // Parameters 0..kNumParams - 1. An index outside that range is ignored (setters) or answers
+    // 0, an empty text or false.
+    // How many parameters there are (10).
+    static constexpr int32_t parameterCount() { return kNumParams; }
+    // Stores the value in the current program and the control table, feeds the engine and marks
+    // the parameter for the editor, which shows it at its next idle. Any thread.
+    void setParameter(int32_t index, float value);
+    // The value last set, at once. Any thread.
+    float parameter(int32_t index) const;
+    // The layout's name of the parameter, cut to size - 1 characters.
+    void parameterName(int32_t index, char* text, std::size_t size) const;
+    // The value as text, five decimals, cut to size - 1 characters.
+    void parameterDisplay(int32_t index, char* text, std::size_t size) const;
+    // The unit text ("Value"), cut to size - 1 characters.
+    void parameterLabel(int32_t index, char* text, std::size_t size) const;
+    // What the parameter is: a menu when the layout makes it one, a switch for the repeat and
+    // reverse switches, else continuous.
+    ParameterKind parameterKind(int32_t index) const;
+    // For a menu parameter: how many entries it has (0 for any other parameter), the name of
+    // entry k (false for an entry it does not have) and the parameter value that selects it.
+    int32_t menuEntryCount(int32_t index) const;
+    bool menuEntryName(int32_t index, int32_t entry, char* text, std::size_t size) const;
+    static float menuEntryValue(int32_t entry) { return static_cast<float>(entry) / kMenuScale; }
+
+    // Programs 0..kNumPrograms - 1. Selecting one applies its values to every parameter and
+    // resets the engine at the start of the next block.
+    // How many programs there are (128).
+    static constexpr int32_t programCount() { return kNumPrograms; }
+    // Selects a program; an index outside the bank is ignored.
+    void setProgram(int32_t program);
+    // The current program.
+    int32_t program() const { return currentProgram_.load(std::memory_order_relaxed); }
+    // The name of a program, cut to size - 1 characters; false (and an empty text) for an index
+    // outside the bank.
+    bool programName(int32_t program, char* text, std::size_t size) const;
+    // Names the current program (at most 23 characters are kept).
+    void setProgramName(const char* text);
+    // Copies the current program over another; false for an index outside the bank.
+    bool copyProgram(int32_t destination);
+
+    // State: the bank (kBankChunkSize bytes, every program) and the current program
+    // (kProgramChunkSize bytes), as the live bytes of the bank. The views stay valid until the
+    // next load or program change.
+    std::span<const std::byte> bankBytes() const;
+    std::span<const std::byte> programBytes() const;
+    // Replaces the bank, or the current program, with bytes saved before, then reapplies the
+    // current program. Any other size is refused (false) and changes nothing. data may point
+    // into the instance's own bytes.
+    bool loadBank(const void* data, std::size_t size);
+    bool loadProgram(const void* data, std::size_t size);
+
+    // Audio. The sample rate is truncated to whole Hz; a rate that no 32-bit integer holds
+    // leaves the previous one in force. A block size of 0 is ignored; the engine refuses slices
+    // longer than the block size, and every slice before a block size is set (the output is
+    // then the dry input): set it (the host's largest block, or 256 or more) before process.
+    void setSampleRate(double rate);
+    // The sample rate in force, whole Hz (44100 until one is set).
+    int32_t sampleRate() const { return engine_.inputs().sampleRate(); }
+    void setBlockSize(int32_t frames);
+    // The largest slice the engine renders (0 until a block size is set).
+    int32_t blockSize() const { return engine_.blockSize(); }
+    // The tempo in force, beats per minute (120 until the host gives one).
+    float tempo() const { return engine_.inputs().tempo(); }
+
+    // Events of the next block, each at its sample offset in that block (an offset beyond the
+    // block waits for a later one; a negative offset is due at once). queueMidi takes note-on,
+    // note-off and the controllers 123 and 126 (any channel) and ignores other messages;
+    // queueParameter changes a parameter at its sample, the block being cut there. The answer
+    // is false when the event was not queued: the queue holds kEventQueueSize events, and a
+    // MIDI event beyond that is dropped while a parameter change is applied at once instead; a
+    // parameter index outside the parameters is ignored.
+    bool queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2);
+    bool queueParameter(int32_t offset, int32_t index, float value);
+    // Renders one block: the outputs get the inputs, processed in place, with every queued event
+    // at its sample. tempo is the host's in beats per minute; one that is not positive and
+    // finite, or within 0.001 of the current one, keeps the current tempo. Null buffers render
+    // nothing.
+    void process(const float* const* inputs, float* const* outputs, int32_t frames, double tempo);
+
+    // The editor. hasEditor() is false when it could not be allocated; the other calls then do
+    // nothing. The host is not owned and must outlive the editor's use; without one, edits made
+    // in the editor are applied to the instance alone.
+    bool hasEditor() const { return editor_ != nullptr; }
+    // The host the editor's edits go to (null: none).
+    void setEditorHost(EditorHost* host) { editorHost_ = host; }
+    // Builds the editor's window inside the host's parent (an X11 Window id or an HWND).
+    bool openEditor(void* parentWindow);
+    // Periodic user-interface work while open: shows parameters changed since the last idle,
+    // handles window events and redraws.
+    void idleEditor();
+    // Destroys the editor's window; the editor can be opened again.
+    void closeEditor();
+    bool isEditorOpen() const;
+    // The size the editor asks its host for, in pixels.
+    static constexpr EditorSize editorSize() { return {400, 275}; }
+
+    // Observers for tests and benchmarks.
+    const RepeatEngine& engine() const { return engine_; }
+    const MidiEventQueue& events() const { return events_; }
+    const ControlTable& controls() const { return controls_; }
+    RepeatEditor* editor() const { return editor_.get(); }
+
+private:
+    class EditorLink;
+    struct BlockTarget;
+
+    ProgramRecord& currentProgram() { return programs_[program()]; }
+    const ProgramRecord& currentProgram() const { return programs_[program()]; }
+    void applyParameter(int32_t index, float value);
+    void takeTempo(double tempo);
+
+    RepeatEngine engine_;
+    SkinCatalogue skins_;
+    ControlTable controls_;
+    std::unique_ptr<ProgramRecord[]> programs_;
+    std::atomic<int32_t> currentProgram_{0};
+    MidiEventQueue events_;
+    std::atomic<bool> engineResetPending_{false}; // set by setProgram, applied by the audio thread
+    EditorHost* editorHost_ = nullptr;
+    std::unique_ptr<EditorLink> editorLink_;
+    std::unique_ptr<RepeatEditor> editor_;
+};

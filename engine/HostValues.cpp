@@ -1,4 +1,0 @@
-#include "engine/HostValues.h"
-
-std::atomic<int32_t> gSampleRate{44100};
-std::atomic<float> gTempo{120.0f};

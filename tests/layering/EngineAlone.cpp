@@ -1,0 +1,6 @@
+// Compiled with the engine's include roots alone: the engine's own headers are found.
+#include "engine/RepeatEngine.h"
+
+int layeringProbeEngineAlone() {
+    return kNumEngineInputs;
+}
