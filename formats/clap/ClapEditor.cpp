@@ -41,6 +41,9 @@ void ClapEditor::destroy() {
         instance.closeEditor();
     open = false;
     created = false;
+    // A gesture the closed window left open ends here, so the host's touch ends too.
+    for (uint32_t id = 0; id < ClapParameters::count(); ++id)
+        endEdit(static_cast<int32_t>(id));
 }
 
 bool ClapEditor::size(uint32_t* width, uint32_t* height) const {
@@ -98,8 +101,6 @@ void ClapEditor::onTimer(clap::Id id) {
 }
 
 void ClapEditor::post(const ParameterEdit& edit) {
-    if (edit.index >= ClapParameters::count())
-        return;
     edits.push(edit);
     // While processing, the next block takes the edits; otherwise the host is asked to flush.
     if (hostParams && !processing.load(std::memory_order_acquire))
@@ -107,19 +108,33 @@ void ClapEditor::post(const ParameterEdit& edit) {
 }
 
 void ClapEditor::beginEdit(int32_t index) {
-    post({ParameterEdit::kBegin, static_cast<uint32_t>(index), 0.0});
+    const auto id = static_cast<uint32_t>(index);
+    if (!ClapParameters::isParameter(id) || editing[id])
+        return;
+    editing[id] = true;
+    post({ParameterEdit::kBegin, id, 0.0});
 }
 
+// A value the editor sets outside a begin and end of its own is a gesture of its own.
 void ClapEditor::performEdit(int32_t index, float value) {
     const auto id = static_cast<uint32_t>(index);
     if (!ClapParameters::isParameter(id))
         return;
     instance.setParameter(index, value);
+    const bool alone = !editing[id];
+    if (alone)
+        beginEdit(index);
     post({ParameterEdit::kValue, id, parameters.hostValueOf(id, value)});
+    if (alone)
+        endEdit(index);
 }
 
 void ClapEditor::endEdit(int32_t index) {
-    post({ParameterEdit::kEnd, static_cast<uint32_t>(index), 0.0});
+    const auto id = static_cast<uint32_t>(index);
+    if (!ClapParameters::isParameter(id) || !editing[id])
+        return;
+    editing[id] = false;
+    post({ParameterEdit::kEnd, id, 0.0});
 }
 
 void ClapEditor::sendEdits(const clap::OutputEvents& out) {

@@ -10,6 +10,7 @@
 #include "formats/clap/EditQueue.h"
 #include "platform/clap/ClapExtensions.h"
 
+#include <array>
 #include <atomic>
 
 class ClapEditor : public EditorHost {
@@ -60,6 +61,8 @@ private:
     const clap::HostParams* hostParams = nullptr;
     const clap::HostTimerSupport* hostTimers = nullptr;
     EditQueue edits;
+    // Which parameters are inside a gesture the editor began.
+    std::array<bool, kNumParams> editing{};
     bool created = false;
     bool open = false;
     bool timerRunning = false;
