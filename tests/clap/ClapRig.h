@@ -30,18 +30,25 @@ inline float inputAt(int64_t t, int channel) {
     return channel == 0 ? value : -0.5f * value;
 }
 
-inline std::unique_ptr<ClapModule> loadModule() {
-    std::string error;
-    auto module = ClapModule::load(KESTRA_CLAP_PATH, &error);
-    EXPECT_TRUE(module) << error;
-    return module;
-}
-
 inline std::unique_ptr<ClapInstance> createInstance(const ClapModule& module, ClapHost& host) {
     std::string error;
     auto instance = ClapInstance::create(module, host, kPluginId, &error);
     EXPECT_TRUE(instance) << error;
     return instance;
+}
+
+// Loads the module and makes one instance first: in a fresh settings store the first instance
+// stores the skin choice, and from then on instances read the skins and the layout beside the
+// module, whatever the built-in fallback folder holds.
+inline std::unique_ptr<ClapModule> loadModule() {
+    std::string error;
+    auto module = ClapModule::load(KESTRA_CLAP_PATH, &error);
+    EXPECT_TRUE(module) << error;
+    if (module) {
+        ClapHost host;
+        createInstance(*module, host);
+    }
+    return module;
 }
 
 // Feeds blocks of the test signal through an active, processing instance and keeps all output.

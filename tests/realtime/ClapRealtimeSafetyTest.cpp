@@ -30,6 +30,9 @@ protected:
         std::string error;
         module = ClapModule::load(KESTRA_CLAP_PATH, &error);
         ASSERT_TRUE(module) << error;
+        // The first instance in a fresh settings store stores the skin choice; the next one
+        // reads the skins beside the module.
+        ClapInstance::create(*module, host, "com.qnfs.kestra", &error);
         instance = ClapInstance::create(*module, host, "com.qnfs.kestra", &error);
         ASSERT_TRUE(instance) << error;
         ASSERT_TRUE(instance->activate(44100.0, 1, kBlock));
