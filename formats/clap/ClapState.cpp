@@ -62,9 +62,12 @@ bool save(RepeatInstance& instance, const clap::OutputStream& stream) {
     putWord(header + 4, kHeaderVersion);
     putWord(header + 8, static_cast<uint32_t>(kBankChunkSize));
     putWord(header + 12, static_cast<uint32_t>(instance.program()));
-    const auto bank = instance.bankBytes();
-    return writeAll(stream, header, sizeof header) &&
-           writeAll(stream, reinterpret_cast<const uint8_t*>(bank.data()), bank.size());
+    // Main thread: a copy, as the audio thread may be setting parameter values meanwhile.
+    std::unique_ptr<uint8_t[]> bank(new (std::nothrow) uint8_t[kBankChunkSize]);
+    if (!bank)
+        return false;
+    instance.copyBank(bank.get());
+    return writeAll(stream, header, sizeof header) && writeAll(stream, bank.get(), kBankChunkSize);
 }
 
 bool load(RepeatInstance& instance, const clap::InputStream& stream) {
