@@ -1,5 +1,7 @@
-// The instance's sample-rate, tempo and block-size handling, seen from inside.
+// The VST 2 layer seen from inside: sample rate and block size reaching the instance, fresh
+// state, and the editor's edits reaching the host.
 #include "formats/vst2/RepeatEffect.h"
+#include "formats/vst2/VstEditorBridge.h"
 
 #include "tests/shell/FreshSettingsStore.h"
 
@@ -7,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,42 @@ TEST_F(RepeatEffectTest, ConstructionLeavesEveryProgramFreshAndTheQueueEmpty) {
             ASSERT_EQ(value, 0.0f);
     }
     EXPECT_EQ(effect->repeatInstance().engine().heldNotes(), 0);
+}
+
+struct HostCall {
+    int32_t opcode;
+    int32_t index;
+    float opt;
+    bool operator==(const HostCall&) const = default;
+};
+std::vector<HostCall> gEditCalls;
+
+intptr_t VSTCALLBACK recordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void*,
+                                   float opt) {
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
+        opcode == audioMasterEndEdit || opcode == audioMasterIdle)
+        gEditCalls.push_back({opcode, index, opt});
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// The editor's EditorHost is the effect's editor bridge: a gesture becomes begin edit,
+// automation (with the value applied first) and end edit, and a mouse loop's idle pass the
+// host's idle.
+TEST(VstEditorBridgeTest, EditsBecomeTheHostsEditCalls) {
+    FreshSettingsStore store{KESTRA_TEST_WORK_DIR};
+    gEditCalls.clear();
+    RepeatEffect effect(recordingHost);
+    auto* host = dynamic_cast<EditorHost*>(effect.getEditor());
+    ASSERT_NE(host, nullptr);
+    host->beginEdit(4);
+    host->performEdit(4, 0.75f);
+    EXPECT_EQ(effect.getParameter(4), 0.75f);
+    host->endEdit(4);
+    host->hostIdle();
+    EXPECT_EQ(gEditCalls, (std::vector<HostCall>{{audioMasterBeginEdit, 4, 0.0f},
+                                                 {audioMasterAutomate, 4, 0.75f},
+                                                 {audioMasterEndEdit, 4, 0.0f},
+                                                 {audioMasterIdle, 0, 0.0f}}));
 }
 
 } // namespace
