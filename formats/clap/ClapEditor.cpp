@@ -7,6 +7,8 @@ ClapEditor::ClapEditor(RepeatInstance& instance, const ClapParameters& parameter
     : instance(instance), parameters(parameters), processing(processing) {}
 
 ClapEditor::~ClapEditor() {
+    // The plug-in is going: its timer is given back, but no flush is asked for.
+    hostParams = nullptr;
     destroy();
 }
 

@@ -114,6 +114,15 @@ TEST_F(ClapEditorTest, TheHostsTimerDrivesTheIdleWhileShown) {
     EXPECT_EQ(host.wrongThreadCalls.load(), 0);
 }
 
+TEST_F(ClapEditorTest, DestroyedWithItsWindowOpenItGivesItsTimerBack) {
+    ASSERT_TRUE(open());
+    ASSERT_EQ(host.timers().size(), 1u);
+    const int flushes = host.flushRequests.load();
+    instance.reset();
+    EXPECT_TRUE(host.timers().empty());
+    EXPECT_EQ(host.flushRequests.load(), flushes) << "nothing is asked of the host on the way out";
+}
+
 TEST_F(ClapEditorTest, OpensInAHostWithoutTimers) {
     ClapHost::Offers offers;
     offers.timerSupport = false;
