@@ -1,12 +1,13 @@
 #include "core/ControlTable.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 template <std::size_t N> void copyCut(char (&field)[N], const char* text) {
-    std::snprintf(field, N, "%s", text);
+    const std::size_t length = strnlen(text, N - 1);
+    std::memcpy(field, text, length);
+    field[length] = 0;
 }
 
 // The engine input a parameter slot feeds, if any.

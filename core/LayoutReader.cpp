@@ -87,6 +87,9 @@ bool loadLayout(ControlTable& table, const char* baseDirectory) {
     std::FILE* file = std::fopen(path, "r");
     if (!file)
         return false;
+    // A buffer of its own spares the C library a file-system query for one.
+    char buffer[1024];
+    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
     readLayout(file, table);
     std::fclose(file);
     return true;

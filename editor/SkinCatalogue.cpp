@@ -18,6 +18,8 @@ namespace {
 
 // The longest stored index text read; a longer value counts as unreadable.
 constexpr uint32_t kSkinIndexTextSize = 256;
+// The stream buffer the skin list is read through.
+constexpr std::size_t kListBufferSize = 1024;
 
 constexpr SkinColour kDefaultSkinColour{204, 255, 84, 0};
 constexpr const char* kDefaultSkinName = "Default";
@@ -96,6 +98,7 @@ void SkinCatalogue::readSkinList(std::FILE* stream) {
 void SkinCatalogue::LoadSkins() {
     skinCount = 0;
     currentSkin = 0;
+    storedIndexLength = -1;
     RegistryKey key;
     if (!key.openForQuery(kSkinRegistryKey)) {
         // Before the store knows a skin: the built-in directory and the single default skin.
@@ -107,6 +110,9 @@ void SkinCatalogue::LoadSkins() {
         char path[kMaxPath];
         if (joinPath(path, baseDirectory, {kSkinsFolderName, kSkinListFileName})) {
             if (std::FILE* list = std::fopen(path, "r")) {
+                // A buffer of its own spares the C library a file-system query for one.
+                char buffer[kListBufferSize];
+                std::setvbuf(list, buffer, _IOFBF, sizeof buffer);
                 readSkinList(list);
                 std::fclose(list);
             }
@@ -114,8 +120,10 @@ void SkinCatalogue::LoadSkins() {
 
         char text[kSkinIndexTextSize];
         uint32_t length = 0;
-        if (key.queryValue(kSkinRegistryValue, text, sizeof text, &length))
+        if (key.queryValue(kSkinRegistryValue, text, sizeof text, &length)) {
             currentSkin = parseSkinIndex(text, length);
+            rememberStoredIndex(text, length);
+        }
         key.close();
     }
 
@@ -132,14 +140,31 @@ void SkinCatalogue::LoadSkins() {
     SetSkin(currentSkin);
 }
 
+// The text up to its length or its first NUL: a Windows ANSI query may count a terminator of
+// its own.
+void SkinCatalogue::rememberStoredIndex(const char* text, uint32_t length) {
+    length = static_cast<uint32_t>(strnlen(text, length));
+    if (length >= kStoredIndexSize) {
+        storedIndexLength = -1;
+        return;
+    }
+    std::memcpy(storedIndex, text, length);
+    storedIndexLength = static_cast<int32_t>(length);
+}
+
 void SkinCatalogue::SetSkin(int index) {
     if (index < 0 || index >= skinCount)
         return;
-    char text[16];
+    char text[kStoredIndexSize];
     const int length = std::snprintf(text, sizeof text, "%d", index);
+    // Every instance selects a skin, most often the one already stored: writing it again would
+    // cost each instance a file (or registry) write and wake whoever watches the store.
+    const bool stored = storedIndexLength == length &&
+                        std::memcmp(storedIndex, text, static_cast<std::size_t>(length)) == 0;
     RegistryKey key;
-    if (key.createForSet(kSkinRegistryKey))
-        key.setStringValue(kSkinRegistryValue, text, static_cast<uint32_t>(length));
+    if (!stored && key.createForSet(kSkinRegistryKey) &&
+        key.setStringValue(kSkinRegistryValue, text, static_cast<uint32_t>(length)))
+        rememberStoredIndex(text, static_cast<uint32_t>(length));
     currentSkin = index;
     copyCut(currentSkinName, skinNames[index]);
 }

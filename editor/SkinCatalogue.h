@@ -37,8 +37,9 @@ public:
     // Fills the catalogue: the base directory (the module's own directory once the settings key
     // exists, the fallback directory before), the skin list and the current skin.
     void LoadSkins();
-    // Makes entry index current and stores the index in the settings store; an index outside
-    // the list changes nothing.
+    // Makes entry index current and stores the index in the settings store, unless the store
+    // already holds that index's text as LoadSkins read it; an index outside the list changes
+    // nothing.
     void SetSkin(int index);
 
     char baseDirectory[kMaxPath] = {};
@@ -53,7 +54,15 @@ public:
     void readSkinList(std::FILE* stream);
 
 private:
+    void rememberStoredIndex(const char* text, uint32_t length);
+
+    static constexpr int kStoredIndexSize = 16; // room for any "%d" text of a 32-bit index
+
     const char* fallbackDirectory;
+    // The index text the settings store held when LoadSkins read it; storedIndexLength is -1
+    // when it held none (or text longer than any index is written).
+    char storedIndex[kStoredIndexSize] = {};
+    int32_t storedIndexLength = -1;
 };
 
 // The stored skin index: text of the given length, not necessarily terminated, read as strtol

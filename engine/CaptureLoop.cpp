@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -25,8 +24,17 @@ constexpr double kRowLimit = 1e6;
 } // namespace
 
 bool CaptureLoop::allocate(int32_t capacity) {
-    ring_.reset();
-    slice_.reset();
+    ownBuffers_.release();
+    if (capacity >= 2)
+        ownBuffers_.allocate(2 * static_cast<std::size_t>(capacity));
+    return useBuffers(ownBuffers_.get(), capacity);
+}
+
+bool CaptureLoop::useBuffers(float* storage, int32_t capacity) {
+    if (storage != ownBuffers_.get())
+        ownBuffers_.release();
+    ring_ = nullptr;
+    slice_ = nullptr;
     capacity_ = 0;
     writeIndex_ = 0;
     playIndex_ = 0;
@@ -36,16 +44,10 @@ bool CaptureLoop::allocate(int32_t capacity) {
     filled_ = 0;
     sliceLength_ = -1;
     sliceComplete_ = false;
-    if (capacity < 2)
+    if (!storage || capacity < 2)
         return false;
-    const auto size = static_cast<std::size_t>(capacity);
-    ring_.reset(new (std::nothrow) float[size]());
-    slice_.reset(new (std::nothrow) float[size]());
-    if (!ring_ || !slice_) {
-        ring_.reset();
-        slice_.reset();
-        return false;
-    }
+    ring_ = storage;
+    slice_ = storage + capacity;
     capacity_ = capacity;
     return true;
 }
@@ -163,8 +165,7 @@ bool CaptureLoop::canPlayInRuns(int32_t count) const {
 void CaptureLoop::record(const float* buffer, int32_t count) {
     while (count > 0) {
         const int32_t run = std::min(count, capacity_ - writeIndex_);
-        std::memcpy(ring_.get() + writeIndex_, buffer,
-                    static_cast<std::size_t>(run) * sizeof(float));
+        std::memcpy(ring_ + writeIndex_, buffer, static_cast<std::size_t>(run) * sizeof(float));
         writeIndex_ += run;
         if (writeIndex_ == capacity_)
             writeIndex_ = 0;
@@ -178,10 +179,10 @@ void CaptureLoop::copyToSlice(int32_t first, int32_t count) {
     int32_t from = sliceStart() + first;
     if (from >= capacity_)
         from -= capacity_;
-    float* to = slice_.get() + first;
+    float* to = slice_ + first;
     while (count > 0) {
         const int32_t run = std::min(count, capacity_ - from);
-        std::memcpy(to, ring_.get() + from, static_cast<std::size_t>(run) * sizeof(float));
+        std::memcpy(to, ring_ + from, static_cast<std::size_t>(run) * sizeof(float));
         to += run;
         count -= run;
         from = 0;
@@ -199,7 +200,7 @@ void CaptureLoop::playInRuns(float* buffer, int32_t count) {
         filled_ += copySteps;
     }
 
-    const float* const slice = slice_.get();
+    const float* const slice = slice_;
     for (int32_t i = 0; i < count;) {
         if (playIndex_ >= length || (direction_ != 1 && direction_ != -1)) {
             buffer[i++] = playOne();
@@ -235,8 +236,8 @@ void CaptureLoop::playInRuns(float* buffer, int32_t count) {
 }
 
 void CaptureLoop::playSampleBySample(float* buffer, int32_t count) {
-    float* const ring = ring_.get();
-    float* const slice = slice_.get();
+    float* const ring = ring_;
+    float* const slice = slice_;
     const int32_t length = sliceLength_;
     const int32_t lastCopy = length / 2;
     const int32_t start = sliceStart();

@@ -12,8 +12,9 @@
 // samples already copied and no call copies more than that. Allocates only in `allocate`.
 #pragma once
 
+#include "engine/ZeroedFloatBuffer.h"
+
 #include <cstdint>
-#include <memory>
 
 constexpr int32_t kCaptureLength = 176400; // ring size, samples: 4 s at 44100 Hz
 constexpr int32_t kFadeLength = 40;        // wrap fade, samples
@@ -28,10 +29,14 @@ public:
     CaptureLoop(const CaptureLoop&) = delete;
     CaptureLoop& operator=(const CaptureLoop&) = delete;
 
-    // Releases any buffers, then allocates zero-filled ring and slice buffers of `capacity`
-    // samples each. Answers false, leaving the loop without buffers (capacity 0), when the
-    // memory is not available or `capacity` is below 2 (no slice of at least one sample fits).
+    // Releases any buffers, then takes zero-filled ring and slice buffers of `capacity` samples
+    // each from the system: their pages become resident only where audio is written. Answers
+    // false, leaving the loop without buffers (capacity 0), when the memory is not available or
+    // `capacity` is below 2 (no slice of at least one sample fits).
     bool allocate(int32_t capacity);
+    // The same with zero-filled storage of 2 * capacity samples that the caller owns and keeps
+    // until the loop is destroyed or given other buffers; null storage leaves the loop without.
+    bool useBuffers(float* storage, int32_t capacity);
     bool hasBuffers() const { return capacity_ > 0; }
 
     void setPosition(float position) { position_ = position; }
@@ -79,8 +84,8 @@ public:
     int32_t filled() const { return filled_; }
     int32_t fadeCount() const { return fadeCount_; }
     float fadeOffset() const { return fadeOffset_; }
-    const float* ring() const { return ring_.get(); }
-    const float* slice() const { return slice_.get(); }
+    const float* ring() const { return ring_; }
+    const float* slice() const { return slice_; }
 
 private:
     void chooseSliceLength();
@@ -103,8 +108,11 @@ private:
     float tempo_ = 120.0f;
     int32_t sliceLength_ = -1; // -1 until the first process after start
     bool active_ = false;
-    std::unique_ptr<float[]> ring_;
-    std::unique_ptr<float[]> slice_; // only its first capacity/2 samples are used
+    // The ring and then the slice buffer, capacity samples each: the loop's own block (from
+    // allocate) or storage lent by the owner (useBuffers).
+    ZeroedFloatBuffer ownBuffers_;
+    float* ring_ = nullptr;
+    float* slice_ = nullptr; // only its first capacity/2 samples are used
     int32_t capacity_ = 0;
     int32_t writeIndex_ = 0;
     int32_t anchor_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/DenormalGuard.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -33,10 +34,14 @@ int32_t modeFromInput(float value) {
 RepeatEngine::RepeatEngine() : RepeatEngine(kCaptureLength) {}
 
 RepeatEngine::RepeatEngine(int32_t captureLength) {
-    // Without capture buffers the engine stays in place but refuses every render, so the host
-    // hears the dry input instead of the plug-in failing to load or crashing later.
-    if (leftLoop_.allocate(captureLength))
-        rightLoop_.allocate(captureLength);
+    // One block from the system holds the ring and the slice buffer of both loops: one request
+    // (and one release) per instance. Without it the engine stays in place but refuses every
+    // render, so the host hears the dry input instead of the plug-in failing to load or
+    // crashing later.
+    const auto length = static_cast<std::size_t>(captureLength);
+    if (captureLength >= 2 && length <= SIZE_MAX / 4 && captureBuffers_.allocate(4 * length) &&
+        leftLoop_.useBuffers(captureBuffers_.get(), captureLength))
+        rightLoop_.useBuffers(captureBuffers_.get() + 2 * length, captureLength);
 }
 
 void RepeatEngine::setBuffers(int32_t blockSize) {

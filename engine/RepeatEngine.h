@@ -18,7 +18,7 @@
 
 class RepeatEngine {
 public:
-    // Allocates both loops' buffers (kCaptureLength samples each).
+    // Takes both loops' buffers (kCaptureLength samples each) from the system in one block.
     RepeatEngine();
     // The same with rings of another length: tests use it for short rings and refused buffers.
     explicit RepeatEngine(int32_t captureLength);
@@ -66,7 +66,8 @@ private:
     EngineInputs inputs_;
     int32_t heldNotes_ = 0;
     bool controlRepeatActive_ = false;
-    int32_t blockSize_ = 0; // 0 until setBuffers: every render before it is refused
+    int32_t blockSize_ = 0;            // 0 until setBuffers: every render before it is refused
+    ZeroedFloatBuffer captureBuffers_; // both loops' rings and slices; outlives the loops
     CaptureLoop leftLoop_;
     CaptureLoop rightLoop_;
     SvfFilter leftFilter_;

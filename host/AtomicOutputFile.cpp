@@ -1,5 +1,6 @@
 #include "host/AtomicOutputFile.h"
 
+#include "host/InterruptCleanup.h"
 #include "host/RenderError.h"
 
 #include <cerrno>
@@ -29,17 +30,26 @@ AtomicOutputFile::AtomicOutputFile(std::string target)
     if (fd < 0)
         throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
     temporaryPath = pattern.data();
-    // mkstemp makes the file private; give it the permissions a new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    interrupt_cleanup::remember(temporaryPath.c_str());
+    // mkstemp makes the file private; give it the permissions of the file it replaces, or those
+    // a new file would get.
+    struct stat old {};
+    if (stat(targetPath.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
 }
 
 AtomicOutputFile::~AtomicOutputFile() {
     if (fd >= 0)
         close(fd);
-    if (!committed)
+    if (!committed) {
         unlink(temporaryPath.c_str());
+        interrupt_cleanup::forget(temporaryPath.c_str());
+    }
 }
 
 void AtomicOutputFile::write(std::span<const uint8_t> bytes) {
@@ -62,10 +72,5 @@ void AtomicOutputFile::commit() {
     if (std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
         throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
     committed = true;
-}
-
-void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-    AtomicOutputFile file(path);
-    file.write(bytes);
-    file.commit();
+    interrupt_cleanup::forget(temporaryPath.c_str());
 }

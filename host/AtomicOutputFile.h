@@ -1,6 +1,7 @@
 // An output file that appears whole or not at all: everything is written to a temporary file
 // beside the target, which commit() renames over the target. Destroyed without a commit, the
-// temporary file is removed, so a failed run leaves no partial output behind.
+// temporary file is removed, so a failed run leaves no partial output behind; an interrupt
+// removes it too (InterruptCleanup). A replaced file's permissions carry over to the new one.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ public:
     // The open temporary file; it stays owned by this object.
     int descriptor() const { return fd; }
     const std::string& target() const { return targetPath; }
+    const std::string& temporary() const { return temporaryPath; }
 
     void write(std::span<const uint8_t> bytes);
     // Flushes, closes and renames the temporary file over the target; throws RenderError.
@@ -30,6 +32,3 @@ private:
     int fd = -1;
     bool committed = false;
 };
-
-// Writes bytes to path through an AtomicOutputFile.
-void writeFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

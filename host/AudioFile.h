@@ -1,41 +1,82 @@
-// Audio files through libsndfile: any format it reads in, the format of the output's file
-// name extension out.
+// Audio files through libsndfile, streamed: any format it reads in, block by block; out, the
+// type the output's name (or --type) names, with the input's sample encoding where it fits.
 #pragma once
 
+#include "host/AudioStream.h"
 #include "host/RenderJob.h"
 
+#include <memory>
+#include <sndfile.h>
 #include <string>
 #include <vector>
 
-struct StereoAudio {
-    std::vector<float> left;
-    std::vector<float> right;
+// A mono or stereo file, or standard input ("-"); mono is played on both channels.
+class AudioFileReader : public AudioSource {
+public:
+    // Throws RenderError for a missing or unreadable file, a file that is not audio, or more
+    // than two channels.
+    explicit AudioFileReader(const std::string& path);
 
-    std::size_t frames() const { return left.size(); }
-    void resize(std::size_t frames) {
-        left.assign(frames, 0.0f);
-        right.assign(frames, 0.0f);
-    }
+    std::size_t read(float* left, float* right, std::size_t frames) override;
+    std::optional<std::size_t> expectedFrames() const override;
+
+    int sampleRate() const { return info.samplerate; }
+    int channels() const { return info.channels; }
+    // libsndfile's format word: container and sample encoding.
+    int format() const { return info.format; }
+    // After the last read: why fewer frames came than the file's header promised (a truncated
+    // file), or empty.
+    std::string shortfall() const;
+
+private:
+    std::string path;
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file{nullptr, &sf_close};
+    std::vector<float> interleaved;
+    std::size_t framesRead = 0;
+    bool ended = false;
 };
 
-struct AudioFileContent {
-    StereoAudio audio;
+struct OutputFormat {
+    int format = 0; // libsndfile's format word
     int sampleRate = 44100;
     int channels = 2;
-    // libsndfile's format word: container and sample encoding.
-    int format = 0;
 };
 
-// Reads a mono or stereo file; mono is played on both channels. Throws RenderError for a
-// missing or unreadable file, a file that is not audio, or more than two channels.
-AudioFileContent readAudioFile(const std::string& path);
+// Writes the rendered stereo blocks to an open file descriptor in the chosen format: both
+// channels, or their mix for a mono output. Counts the samples an integer encoding clips.
+class AudioFileWriter : public AudioSink {
+public:
+    // Throws RenderError when libsndfile cannot write that format there (for instance a WAV
+    // file to a pipe).
+    AudioFileWriter(int descriptor, std::string name, const OutputFormat& format);
 
-// Writes stereo audio to path in the container its extension names (WAV otherwise), with the
-// sample encoding of sourceFormat unless `encoding` chooses one. Writes to a temporary file and
-// renames it, so a failure leaves nothing at path. Throws RenderError.
-void writeAudioFile(const std::string& path, const StereoAudio& audio, int sampleRate,
-                    int sourceFormat, SampleFormat encoding);
+    void write(const float* left, const float* right, std::size_t frames) override;
+    // Completes the file's header; throws RenderError.
+    void finish();
 
-// The libsndfile format word writeAudioFile would use; throws RenderError when the container
-// cannot hold the encoding.
-int outputFormatFor(const std::string& path, int sourceFormat, SampleFormat encoding);
+    std::size_t frames() const { return framesWritten; }
+    std::size_t clippedSamples() const { return clipped; }
+    // The largest magnitude written, before any clipping.
+    float peak() const { return peakLevel; }
+
+private:
+    std::string name;
+    OutputFormat output;
+    bool clips;
+    std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file{nullptr, &sf_close};
+    std::vector<float> interleaved;
+    std::size_t framesWritten = 0;
+    std::size_t clipped = 0;
+    float peakLevel = 0.0f;
+};
+
+// The libsndfile format word for the output: the container of `type` (an extension; empty:
+// the extension of path, WAV without one), with the sample encoding of sourceFormat unless
+// `encoding` chooses one. Throws UsageError for a type libsndfile cannot write and RenderError
+// when the container cannot hold the encoding, the sample rate or the channels.
+int outputFormatFor(const std::string& path, const std::string& type, int sourceFormat,
+                    SampleFormat encoding, int sampleRate, int channels);
+
+// "WAV 16-bit", "FLAC 24-bit", "Ogg Vorbis"...: a format word for people.
+std::string describeFormat(int format);

@@ -55,115 +55,255 @@ SampleFormat parseSampleFormat(const std::string& text) {
 
 } // namespace
 
+namespace {
+
+// Reads one option, or a file name: the first file is the input, the second the output.
+class ArgumentReader {
+public:
+    ArgumentReader(RenderJob& job, const std::vector<std::string>& arguments)
+        : job(job), arguments(arguments) {}
+
+    void readAll() {
+        for (index = 0; index < arguments.size(); ++index)
+            readOne(arguments[index]);
+    }
+
+private:
+    using ValueOption = std::function<void(const std::string&)>;
+
+    std::string nextValue(const std::string& option) {
+        if (index + 1 >= arguments.size())
+            throw RenderError(option + " needs a value");
+        return arguments[++index];
+    }
+
+    void readFileName(const std::string& name) {
+        if (positionalFiles == 0 && job.inputPath.empty())
+            job.inputPath = name;
+        else if (positionalFiles <= 1 && job.outputPath.empty())
+            job.outputPath = name;
+        else
+            throw RenderError("too many file names: \"" + name + "\" (input and output are given)");
+        ++positionalFiles;
+    }
+
+    void readOne(const std::string& argument) {
+        if (argument == kStandardStream || argument.empty() || argument[0] != '-') {
+            readFileName(argument);
+            return;
+        }
+        if (const auto flag = flags().find(argument); flag != flags().end()) {
+            flag->second();
+            return;
+        }
+        const auto valued = valueOptions().find(argument);
+        if (valued == valueOptions().end())
+            throw RenderError("unknown option \"" + argument + "\" (see --help)");
+        valued->second(nextValue(argument));
+    }
+
+    void setExisting(ExistingOutput choice, const char* option) {
+        if (job.existingOutput && *job.existingOutput != choice)
+            throw RenderError(std::string(option) + " contradicts an earlier -y/-n");
+        job.existingOutput = choice;
+    }
+
+    void setVerbosity(Verbosity level) {
+        if (job.verbosity != Verbosity::Normal && job.verbosity != level)
+            throw RenderError("-q and -v contradict each other");
+        job.verbosity = level;
+    }
+
+    const std::map<std::string, std::function<void()>>& flags() {
+        if (flagTable.empty())
+            flagTable = {
+                {"--info", [&] { job.showInfo = true; }},
+                {"--help", [&] { job.showHelp = true; }},
+                {"-h", [&] { job.showHelp = true; }},
+                {"--version", [&] { job.showVersion = true; }},
+                {"--strict", [&] { job.strict = true; }},
+                {"-q", [&] { setVerbosity(Verbosity::Quiet); }},
+                {"--quiet", [&] { setVerbosity(Verbosity::Quiet); }},
+                {"-v", [&] { setVerbosity(Verbosity::Verbose); }},
+                {"--verbose", [&] { setVerbosity(Verbosity::Verbose); }},
+                {"-y", [&] { setExisting(ExistingOutput::Replace, "-y"); }},
+                {"--overwrite", [&] { setExisting(ExistingOutput::Replace, "--overwrite"); }},
+                {"-n", [&] { setExisting(ExistingOutput::Refuse, "-n"); }},
+                {"--no-overwrite", [&] { setExisting(ExistingOutput::Refuse, "--no-overwrite"); }},
+            };
+        return flagTable;
+    }
+
+    const std::map<std::string, ValueOption>& valueOptions() {
+        if (!valueTable.empty())
+            return valueTable;
+        valueTable = {
+            {"--plugin", [&](const std::string& v) { job.pluginPath = v; }},
+            {"--in",
+             [&](const std::string& v) {
+                 if (!job.inputPath.empty())
+                     throw RenderError("the input is given twice");
+                 job.inputPath = v;
+             }},
+            {"--out",
+             [&](const std::string& v) {
+                 if (!job.outputPath.empty())
+                     throw RenderError("the output is given twice");
+                 job.outputPath = v;
+             }},
+            {"--midi", [&](const std::string& v) { job.midiPath = v; }},
+            {"--tempo",
+             [&](const std::string& v) {
+                 const double bpm = parseNumber(v, "--tempo");
+                 if (bpm < 1.0 || bpm > 999.0)
+                     throw RenderError("--tempo " + v + " is outside 1..999 beats per minute");
+                 job.tempo = bpm;
+             }},
+            {"--block",
+             [&](const std::string& v) {
+                 const long size = parseInteger(v, "--block");
+                 if (size < 1 || size > 65536)
+                     throw RenderError("--block " + v + " is outside 1..65536 samples");
+                 job.blockSize = static_cast<int32_t>(size);
+             }},
+            {"--notes",
+             [&](const std::string& v) {
+                 const auto notes = parseNoteList(v);
+                 job.notes.insert(job.notes.end(), notes.begin(), notes.end());
+             }},
+            {"--pad", [&](const std::string& v) { job.pads.push_back(parsePadGesture(v)); }},
+            {"--mode",
+             [&](const std::string& v) {
+                 job.modeValue = menuValue("--mode", v, {"divisions", "fine", "pitched"});
+             }},
+            {"--filter",
+             [&](const std::string& v) {
+                 job.filterValue = menuValue("--filter", v, {"off", "lp", "hp"});
+             }},
+            {"--resonance",
+             [&](const std::string& v) { job.resonanceValue = unitValue("--resonance", v); }},
+            {"--set", [&](const std::string& v) { job.settings.push_back(parseSetting(v)); }},
+            {"--program",
+             [&](const std::string& v) {
+                 const long number = parseInteger(v, "--program");
+                 if (number < 0 || number > 100000)
+                     throw RenderError("--program " + v + " is out of range");
+                 job.program = static_cast<int32_t>(number);
+             }},
+            {"--load-bank", [&](const std::string& v) { job.loadBankPath = v; }},
+            {"--load-program", [&](const std::string& v) { job.loadProgramPath = v; }},
+            {"--save-bank", [&](const std::string& v) { job.saveBankPath = v; }},
+            {"--snapshot", [&](const std::string& v) { job.snapshotPath = v; }},
+            {"--check-skin", [&](const std::string& v) { job.checkSkinPath = v; }},
+            {"--format", [&](const std::string& v) { job.sampleFormat = parseSampleFormat(v); }},
+            {"--type", [&](const std::string& v) { job.outputType = v; }},
+            {"--channels",
+             [&](const std::string& v) {
+                 const long count = parseInteger(v, "--channels");
+                 if (count != 1 && count != 2)
+                     throw RenderError("--channels takes 1 or 2, not " + v);
+                 job.channels = static_cast<int>(count);
+             }},
+        };
+        return valueTable;
+    }
+
+    RenderJob& job;
+    const std::vector<std::string>& arguments;
+    std::size_t index = 0;
+    int positionalFiles = 0;
+    std::map<std::string, std::function<void()>> flagTable;
+    std::map<std::string, ValueOption> valueTable;
+};
+
+void checkCombination(const RenderJob& job) {
+    if (job.rendersFile() && job.outputPath.empty())
+        throw RenderError("the input " + job.inputPath +
+                          " needs an output file (kestra-render IN OUT, or --out)");
+    const bool triggers = !job.notes.empty() || !job.pads.empty() || !job.midiPath.empty();
+    if (!job.rendersFile() && !job.rendersDemo() && triggers)
+        throw RenderError("--notes, --pad and --midi need an input file");
+    if (job.rendersDemo() && triggers)
+        throw RenderError(
+            "the demo plays its own script; give an input file to use --notes, --pad or --midi");
+    if (job.inputPath == kStandardStream &&
+        (job.loadBankPath == kStandardStream || job.loadProgramPath == kStandardStream ||
+         job.midiPath == kStandardStream))
+        throw RenderError("standard input can hold only one of the files");
+    if (!job.checkSkinPath.empty() &&
+        (job.rendersFile() || job.showInfo || !job.saveBankPath.empty()))
+        throw RenderError("--check-skin runs on its own (with --plugin, --snapshot and -y)");
+    if (job.showInfo && job.outputPath == kStandardStream)
+        throw RenderError("--info prints to standard output, which carries the audio here");
+    for (const std::string* side : {&job.saveBankPath, &job.snapshotPath})
+        if (*side == kStandardStream)
+            throw RenderError("--save-bank and --snapshot write files, not standard output");
+}
+
+} // namespace
+
 RenderJob parseCommandLine(const std::vector<std::string>& arguments,
                            const std::string& defaultPluginPath) {
     RenderJob job;
     job.pluginPath = defaultPluginPath;
-    using ValueOption = std::function<void(const std::string&)>;
-    const std::map<std::string, ValueOption> valueOptions = {
-        {"--plugin", [&](const std::string& v) { job.pluginPath = v; }},
-        {"--in", [&](const std::string& v) { job.inputPath = v; }},
-        {"--out", [&](const std::string& v) { job.outputPath = v; }},
-        {"--midi", [&](const std::string& v) { job.midiPath = v; }},
-        {"--tempo",
-         [&](const std::string& v) {
-             const double bpm = parseNumber(v, "--tempo");
-             if (bpm < 1.0 || bpm > 999.0)
-                 throw RenderError("--tempo " + v + " is outside 1..999 beats per minute");
-             job.tempo = bpm;
-         }},
-        {"--block",
-         [&](const std::string& v) {
-             const long size = parseInteger(v, "--block");
-             if (size < 1 || size > 65536)
-                 throw RenderError("--block " + v + " is outside 1..65536 samples");
-             job.blockSize = static_cast<int32_t>(size);
-         }},
-        {"--notes",
-         [&](const std::string& v) {
-             const auto notes = parseNoteList(v);
-             job.notes.insert(job.notes.end(), notes.begin(), notes.end());
-         }},
-        {"--pad", [&](const std::string& v) { job.pads.push_back(parsePadGesture(v)); }},
-        {"--mode",
-         [&](const std::string& v) {
-             job.modeValue = menuValue("--mode", v, {"divisions", "fine", "pitched"});
-         }},
-        {"--filter",
-         [&](const std::string& v) {
-             job.filterValue = menuValue("--filter", v, {"off", "lp", "hp"});
-         }},
-        {"--resonance",
-         [&](const std::string& v) { job.resonanceValue = unitValue("--resonance", v); }},
-        {"--set", [&](const std::string& v) { job.settings.push_back(parseSetting(v)); }},
-        {"--program",
-         [&](const std::string& v) {
-             const long number = parseInteger(v, "--program");
-             if (number < 0 || number > 100000)
-                 throw RenderError("--program " + v + " is out of range");
-             job.program = static_cast<int32_t>(number);
-         }},
-        {"--load-bank", [&](const std::string& v) { job.loadBankPath = v; }},
-        {"--load-program", [&](const std::string& v) { job.loadProgramPath = v; }},
-        {"--save-bank", [&](const std::string& v) { job.saveBankPath = v; }},
-        {"--snapshot", [&](const std::string& v) { job.snapshotPath = v; }},
-        {"--format", [&](const std::string& v) { job.sampleFormat = parseSampleFormat(v); }},
-    };
-    const std::map<std::string, bool*> flags = {
-        {"--info", &job.showInfo}, {"--quiet", &job.quiet}, {"--help", &job.showHelp}};
-
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (option == "-h") {
-            job.showHelp = true;
-        } else if (const auto flag = flags.find(option); flag != flags.end()) {
-            *flag->second = true;
-        } else if (const auto valued = valueOptions.find(option); valued != valueOptions.end()) {
-            if (i + 1 >= arguments.size())
-                throw RenderError(option + " needs a value");
-            valued->second(arguments[++i]);
-        } else {
-            throw RenderError("unknown option \"" + option + "\" (see --help)");
-        }
+    try {
+        ArgumentReader(job, arguments).readAll();
+        if (job.showHelp || job.showVersion)
+            return job;
+        checkCombination(job);
+    } catch (const UsageError&) {
+        throw;
+    } catch (const RenderError& error) {
+        throw UsageError(error.what());
     }
-    if (job.showHelp)
-        return job;
-    if (job.rendersFile() && job.outputPath.empty())
-        throw RenderError("--in needs --out to name the output file");
-    if (!job.rendersFile() && !job.rendersDemo() &&
-        (!job.notes.empty() || !job.pads.empty() || !job.midiPath.empty()))
-        throw RenderError("--notes, --pad and --midi need an input file (--in)");
-    if (job.rendersDemo() && (!job.notes.empty() || !job.pads.empty() || !job.midiPath.empty()))
-        throw RenderError(
-            "the demo plays its own script; give --in to use --notes, --pad or --midi");
     return job;
 }
 
 std::string helpText() {
-    return R"(Usage: kestra-render [options]
+    return R"(Usage: kestra-render [options] IN OUT
+       kestra-render [options]              (no files: renders the built-in demo)
 
-Plays a VST 2 effect (Kestra by default) on an audio file, offline and sample-exact.
-With no options it renders the built-in demo to kestra-demo.wav and kestra-demo.png.
+Plays a VST 2 effect (Kestra by default) on an audio file, offline and sample-exact, like a
+host would: block by block, so files of any length take the same small memory.
 
-Audio:
-  --in FILE            input audio (any format libsndfile reads; mono is played on both channels)
-  --out FILE           output audio; format from the extension (.wav .aiff .flac .ogg .caf
-                       .w64 .au), WAV otherwise; as long as the input, at its sample rate
+Files:
+  IN, --in FILE        input audio (any format libsndfile reads; "-" reads standard input)
+  OUT, --out FILE      output audio; its type from the extension (.wav .aiff .flac .ogg .mp3
+                       .caf .w64 .rf64 .au), WAV without one; "-" writes standard output
+                       (types au, flac or ogg: see --type)
+  --type T             the output's type whatever its name (wav, flac, au...); "-" defaults to au
   --format F           output samples: keep (the input's, default), pcm16, pcm24, pcm32, float,
                        double
-  --block N            host block size in samples (default 512)
-  --tempo BPM          host tempo (default 120, or the MIDI file's tempo map)
-  --plugin PATH        the VST 2 effect to load (default: the Kestra built with this program)
+  --channels N         1 or 2 output channels (default: as many as the input; a mono input is
+                       played on both of the plug-in's inputs and mixed back to one)
+  -y, --overwrite      replace an output file that exists (a read-only file is never replaced)
+  -n, --no-overwrite   refuse to replace an output file that exists (the default)
 
 Triggering repeats (times in beats from the start of the input, or seconds with 's'):
-  --notes LIST         held notes, e.g. "50@1:2,52@2.5:3" or "60@0.5s:1.25s"; repeatable
+  --notes LIST         held notes, e.g. "50@1:2,52@2.5:3" or "50@0.5s:1.25s"; repeatable
   --midi FILE.mid      a Standard MIDI File: notes and controllers on all channels
-  --pad x,y[,r]@S:E    an XY pad gesture: x and y in 0..1, r=1 for the right button
-                       (reverse); parameters 3 to 6 change at block boundaries; repeatable
+  --pad x,y[,r]@S:E    the XY pad held from S to E; r=1 holds the right button (reverse)
+  --pad x,y->x2,y2@S:E the pad moved in a straight line while it is held (a filter sweep)
   --mode M             divisions, fine or pitched (parameter 0)
   --filter F           off, lp or hp: the filter of pad repeats (parameter 7)
   --resonance V        filter resonance 0..1 (parameter 9)
   --set N=V            parameter N to value V (0..1) before rendering; repeatable
+  --tempo BPM          host tempo (default 120, or the MIDI file's tempo map)
+  --block N            host block size in samples (default 512)
+  --plugin PATH        the VST 2 effect to load (default: the Kestra built with this program,
+                       or once installed, the one in the VST folder)
+
+  A held note repeats the slice of audio heard just BEFORE the note began, until it is
+  released. What each note plays:
+    mode        notes  48    49    50    51    52    53    54     (slice length in beats)
+    divisions          1/4   1/2   1     1 1/2 2     3     4
+    fine               1/16  1/8   1/4   1/2   1     2     4
+    pitched     notes 0..100: a slice of 1/20 s (note 0, 20 Hz) to 1/320 s (note 100, 320 Hz),
+                doubling every 25 notes
+  Other notes do nothing (a warning names each one).
+  The pad: x from left (0) to right (1) chooses the slice as the notes do (divisions: x 0 is
+  note 48, x 1 is note 54; pitched: x 0 is 20 Hz, x 1 is 320 Hz); y from top (0) to bottom (1)
+  closes the filter (y 0 leaves it open). Pad changes take effect at block boundaries.
 
 Presets (applied in this order: bank, program number, program file, then the options above):
   --load-bank FILE     load a .fxb bank file
@@ -174,7 +314,26 @@ Presets (applied in this order: bank, program number, program file, then the opt
 Other:
   --info               show what a host scanner sees: names, parameters, programs, pins, flags
   --snapshot FILE.png  picture of the editor at the parameters above (no screen needed)
-  --quiet              no progress bar (shown on a terminal for renders over a second)
+  --check-skin DIR     check a skin folder as the editor loads it (every bitmap present,
+                       readable, of its size) and picture the editor with it (skin-check.png,
+                       or --snapshot FILE)
+  --strict             treat warnings (notes that do nothing, a truncated input, clipped
+                       samples) as errors: exit 1 and write nothing
+  -q, --quiet          print only errors
+  -v, --verbose        say what is done also when standard error is not a terminal (on a
+                       terminal a progress bar and a closing line are shown anyway)
+  --version            the program's version
   --help, -h           this text
+
+Output files appear whole or not at all: they are written beside their final name and renamed
+when the job has succeeded, side files (--save-bank, --snapshot) included. The output may not
+be the input file, under any name.
+
+Exit codes: 0 done (warnings are printed), 1 the work failed (or warned, with --strict),
+2 the command line is wrong, 130 or 143 interrupted (the old output is left as it was).
 )";
+}
+
+std::string versionText() {
+    return std::string("kestra-render ") + KESTRA_VERSION + "\n";
 }

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
-// Reads the options (without the program name); throws RenderError naming the bad option.
+// Reads the options and file names (without the program name); throws UsageError naming the
+// bad option.
 // defaultPluginPath is used when --plugin is not given.
 RenderJob parseCommandLine(const std::vector<std::string>& arguments,
                            const std::string& defaultPluginPath);
 
-// The --help text: every option, one line or two each.
+// The --help text: every option, one line or two each, the notes of each mode and the exit
+// codes.
 std::string helpText();
+// The --version text.
+std::string versionText();

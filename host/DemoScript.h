@@ -2,7 +2,7 @@
 // repeats in the three repeat modes, pad repeats through both filters, and a reverse.
 #pragma once
 
-#include "host/AudioFile.h"
+#include "host/AudioStream.h"
 #include "host/RenderScript.h"
 
 struct DemoScript {

@@ -2,6 +2,6 @@
 // pattern of sixteenth notes. Deterministic: the same arguments give the same samples.
 #pragma once
 
-#include "host/AudioFile.h"
+#include "host/AudioStream.h"
 
 StereoAudio synthesizeDrumLoop(int sampleRate, double bpm, int bars);

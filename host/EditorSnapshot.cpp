@@ -1,8 +1,10 @@
 #include "host/EditorSnapshot.h"
 
+#include "host/AtomicOutputFile.h"
 #include "host/PluginHost.h"
 #include "host/PngFile.h"
 #include "host/RenderError.h"
+#include "host/ScopedVariable.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,36 +14,10 @@
 
 namespace {
 
-// The backend and the picture's file are chosen when the editor's window is made, from the
-// environment; the variables are set only for the length of the snapshot.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) {
-            previous = old;
-            hadValue = true;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable() {
-        if (hadValue)
-            setenv(name, previous.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name;
-    std::string previous;
-    bool hadValue = false;
-};
-
 // The editor's window is the rectangle it reports to the host; the frame behind it may be
 // larger, and a host shows only that rectangle, so the picture is cut to it. Answers false when
 // there is no picture of the frame to cut.
-bool writeEditorWindow(PluginHost& host, const std::string& framePicture, const std::string& path) {
+bool writeEditorWindow(PluginHost& host, const std::string& framePicture, AtomicOutputFile& file) {
     using Picture = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     ERect* rect = nullptr;
     if (host.dispatch(effEditGetRect, 0, 0, &rect) != 1 || !rect)
@@ -60,16 +36,19 @@ bool writeEditorWindow(PluginHost& host, const std::string& framePicture, const 
     cairo_set_source_surface(cr, frame.get(), -rect->left, -rect->top);
     cairo_paint(cr);
     cairo_destroy(cr);
-    writePngFile(window.get(), path);
+    writePngFile(window.get(), file);
     return true;
 }
 
 } // namespace
 
-void writeEditorSnapshot(PluginHost& host, const std::string& path) {
+void writeEditorSnapshot(PluginHost& host, AtomicOutputFile& file) {
     if (!(host.effect()->flags & effFlagsHasEditor))
         throw RenderError("the plug-in has no editor to take a snapshot of");
-    const std::string frame = path + ".frame" + std::to_string(getpid());
+    // Beside the output's own temporary file, so an interrupt's cleanup knows its name.
+    const std::string frame = file.temporary() + ".frame";
+    // The backend and the picture's file are chosen when the editor's window is made, from the
+    // environment; the variables are set only for the length of the snapshot.
     {
         ScopedVariable backend("KESTRA_GUI", "headless");
         ScopedVariable picture("KESTRA_GUI_SNAPSHOT", frame);
@@ -86,7 +65,7 @@ void writeEditorSnapshot(PluginHost& host, const std::string& path) {
             std::filesystem::remove(path, ignored);
         }
     } framePicture{frame};
-    if (!writeEditorWindow(host, frame, path))
+    if (!writeEditorWindow(host, frame, file))
         throw RenderError("the plug-in wrote no editor picture (only Kestra's editor can be "
                           "pictured without a screen)");
 }

@@ -4,9 +4,10 @@
 
 #include <string>
 
+class AtomicOutputFile;
 class PluginHost;
 
-// Opens the editor, lets it draw once and closes it; the picture appears at path whole or not
-// at all. Throws RenderError when the plug-in has no editor or writes no picture (a plug-in
-// other than Kestra does not know the headless backend).
-void writeEditorSnapshot(PluginHost& host, const std::string& path);
+// Opens the editor, lets it draw once and closes it, and writes the picture into file. Throws
+// RenderError when the plug-in has no editor or writes no picture (a plug-in other than Kestra
+// does not know the headless backend).
+void writeEditorSnapshot(PluginHost& host, AtomicOutputFile& file);

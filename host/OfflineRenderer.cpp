@@ -6,6 +6,20 @@
 namespace {
 
 constexpr double kBeatsPerBar = 4.0;
+constexpr std::size_t kChunkFrames = 16384;
+
+// A chunk as full as the source can make it: a pipe may deliver less than asked before its end.
+std::size_t readFully(AudioSource& source, StereoAudio& chunk, std::size_t frames) {
+    std::size_t filled = 0;
+    while (filled < frames) {
+        const std::size_t got =
+            source.read(chunk.left.data() + filled, chunk.right.data() + filled, frames - filled);
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    return filled;
+}
 
 } // namespace
 
@@ -29,10 +43,13 @@ void OfflineRenderer::updateTimeInfo(std::size_t blockStart) {
                  kVstTimeSigValid | (firstBlock ? kVstTransportChanged : 0);
 }
 
-StereoAudio OfflineRenderer::render(const StereoAudio& input, const RenderScript& script,
-                                    const ProgressCallback& progress) {
+std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
+                                    const RenderScript& script, const ProgressCallback& progress) {
     AEffect* effect = host.effect();
     const std::size_t block = static_cast<std::size_t>(blockSize);
+    // Files are read and written a chunk of whole blocks at a time: few library calls, little
+    // memory.
+    const std::size_t chunk = std::max<std::size_t>(1, kChunkFrames / block) * block;
     const std::size_t inputCount = static_cast<std::size_t>(std::max(effect->numInputs, 2));
     const std::size_t outputCount = static_cast<std::size_t>(std::max(effect->numOutputs, 2));
     std::vector<std::vector<float>> inputs(inputCount, std::vector<float>(block));
@@ -43,6 +60,10 @@ StereoAudio OfflineRenderer::render(const StereoAudio& input, const RenderScript
         inputPointers.push_back(channel.data());
     for (auto& channel : outputs)
         outputPointers.push_back(channel.data());
+    StereoAudio in;
+    StereoAudio out;
+    in.resize(chunk);
+    out.resize(chunk);
 
     const auto& midi = script.midiEvents();
     const auto& changes = script.parameterChanges();
@@ -50,57 +71,63 @@ StereoAudio OfflineRenderer::render(const StereoAudio& input, const RenderScript
     auto nextChange = changes.begin();
     std::vector<VstMidiEvent> blockEvents;
     const bool replacing = (effect->flags & effFlagsCanReplacing) && effect->processReplacing;
+    const std::size_t rightChannel = effect->numOutputs == 1 ? 0 : 1;
+    const auto expected = input.expectedFrames();
 
-    StereoAudio output;
-    output.resize(input.frames());
+    std::size_t done = 0;
     host.dispatch(effMainsChanged, 0, 1);
-    for (std::size_t start = 0; start < input.frames(); start += block) {
-        const std::size_t frames = std::min(block, input.frames() - start);
-        const auto blockStart = static_cast<int64_t>(start);
-        const auto blockEnd = static_cast<int64_t>(start + frames);
+    for (std::size_t got; (got = readFully(input, in, chunk)) > 0;) {
+        for (std::size_t offset = 0; offset < got; offset += block) {
+            const std::size_t frames = std::min(block, got - offset);
+            const std::size_t start = done + offset;
+            const auto blockStart = static_cast<int64_t>(start);
+            const auto blockEnd = static_cast<int64_t>(start + frames);
 
-        updateTimeInfo(start);
-        for (; nextChange != changes.end() && nextChange->sample <= blockStart; ++nextChange)
-            host.setParameter(nextChange->index, nextChange->value);
+            updateTimeInfo(start);
+            for (; nextChange != changes.end() && nextChange->sample <= blockStart; ++nextChange)
+                host.setParameter(nextChange->index, nextChange->value);
 
-        blockEvents.clear();
-        for (; nextMidi != midi.end() && nextMidi->sample < blockEnd; ++nextMidi) {
-            VstMidiEvent event{};
-            event.type = kVstMidiType;
-            event.byteSize = sizeof(VstMidiEvent);
-            event.deltaFrames =
-                static_cast<int32_t>(std::max<int64_t>(nextMidi->sample - blockStart, 0));
-            for (std::size_t i = 0; i < 3; ++i)
-                event.midiData[i] = static_cast<char>(nextMidi->bytes[i]);
-            blockEvents.push_back(event);
+            blockEvents.clear();
+            for (; nextMidi != midi.end() && nextMidi->sample < blockEnd; ++nextMidi) {
+                VstMidiEvent event{};
+                event.type = kVstMidiType;
+                event.byteSize = sizeof(VstMidiEvent);
+                event.deltaFrames =
+                    static_cast<int32_t>(std::max<int64_t>(nextMidi->sample - blockStart, 0));
+                for (std::size_t i = 0; i < 3; ++i)
+                    event.midiData[i] = static_cast<char>(nextMidi->bytes[i]);
+                blockEvents.push_back(event);
+            }
+            if (!blockEvents.empty())
+                host.sendEvents(blockEvents);
+
+            std::copy_n(in.left.begin() + static_cast<std::ptrdiff_t>(offset), frames,
+                        inputs[0].begin());
+            std::copy_n(in.right.begin() + static_cast<std::ptrdiff_t>(offset), frames,
+                        inputs[1].begin());
+            if (effect->numInputs == 1)
+                for (std::size_t i = 0; i < frames; ++i)
+                    inputs[0][i] = 0.5f * (inputs[0][i] + inputs[1][i]);
+            if (replacing) {
+                host.processReplacing(inputPointers.data(), outputPointers.data(),
+                                      static_cast<int32_t>(frames));
+            } else {
+                // The old accumulating call adds to what the outputs hold.
+                for (auto& channel : outputs)
+                    std::fill(channel.begin(), channel.end(), 0.0f);
+                host.process(inputPointers.data(), outputPointers.data(),
+                             static_cast<int32_t>(frames));
+            }
+            std::copy_n(outputs[0].begin(), frames,
+                        out.left.begin() + static_cast<std::ptrdiff_t>(offset));
+            std::copy_n(outputs[rightChannel].begin(), frames,
+                        out.right.begin() + static_cast<std::ptrdiff_t>(offset));
         }
-        if (!blockEvents.empty())
-            host.sendEvents(blockEvents);
-
-        std::copy_n(input.left.begin() + static_cast<std::ptrdiff_t>(start), frames,
-                    inputs[0].begin());
-        std::copy_n(input.right.begin() + static_cast<std::ptrdiff_t>(start), frames,
-                    inputs[1].begin());
-        if (effect->numInputs == 1)
-            for (std::size_t i = 0; i < frames; ++i)
-                inputs[0][i] = 0.5f * (inputs[0][i] + inputs[1][i]);
-        if (replacing) {
-            host.processReplacing(inputPointers.data(), outputPointers.data(),
-                                  static_cast<int32_t>(frames));
-        } else {
-            // The old accumulating call adds to what the outputs hold.
-            for (auto& channel : outputs)
-                std::fill(channel.begin(), channel.end(), 0.0f);
-            host.process(inputPointers.data(), outputPointers.data(), static_cast<int32_t>(frames));
-        }
-        const std::size_t rightChannel = effect->numOutputs == 1 ? 0 : 1;
-        std::copy_n(outputs[0].begin(), frames,
-                    output.left.begin() + static_cast<std::ptrdiff_t>(start));
-        std::copy_n(outputs[rightChannel].begin(), frames,
-                    output.right.begin() + static_cast<std::ptrdiff_t>(start));
+        output.write(out.left.data(), out.right.data(), got);
+        done += got;
         if (progress)
-            progress(start + frames, input.frames());
+            progress(done, expected);
     }
     host.dispatch(effMainsChanged, 0, 0);
-    return output;
+    return done;
 }

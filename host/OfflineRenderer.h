@@ -1,25 +1,29 @@
 // The render loop of a host: resumes the plug-in, then for each block answers the time query
 // with the tempo of that moment, applies the parameter changes due by the block's start, sends
 // the MIDI events that fall inside the block at their offsets, calls processReplacing, and
-// suspends the plug-in at the end.
+// suspends the plug-in at the end. Audio streams through in chunks of whole blocks, so memory
+// does not grow with the length of the input.
 #pragma once
 
-#include "host/AudioFile.h"
+#include "host/AudioStream.h"
 #include "host/PluginHost.h"
 #include "host/RenderScript.h"
 #include "host/TempoMap.h"
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
-using ProgressCallback = std::function<void(std::size_t done, std::size_t total)>;
+// Frames done so far and the frames expected, when the source knows them.
+using ProgressCallback = std::function<void(std::size_t done, std::optional<std::size_t> total)>;
 
 class OfflineRenderer {
 public:
     OfflineRenderer(PluginHost& host, int sampleRate, int32_t blockSize, const TempoMap& tempo);
 
     // Output as long as the input; the plug-in's first two outputs (one output is used twice).
-    StereoAudio render(const StereoAudio& input, const RenderScript& script,
+    // Answers the number of frames rendered.
+    std::size_t render(AudioSource& input, AudioSink& output, const RenderScript& script,
                        const ProgressCallback& progress = {});
 
 private:

@@ -1,6 +1,5 @@
 #include "host/PluginSession.h"
 
-#include "host/AtomicOutputFile.h"
 #include "host/BinaryFile.h"
 #include "host/PresetFile.h"
 #include "host/RenderError.h"
@@ -161,7 +160,7 @@ void PluginSession::applySetup(const RenderJob& job) {
         setParameterChecked(setting.index, setting.value, "--set");
 }
 
-void PluginSession::saveBank(const std::string& path) {
+std::vector<uint8_t> PluginSession::bankFile() {
     if (!(effect().flags & effFlagsProgramChunks))
         throw RenderError("cannot save a bank: the plug-in keeps no chunks");
     BankPreset bank;
@@ -172,5 +171,13 @@ void PluginSession::saveBank(const std::string& path) {
     bank.chunk = host().getChunk(false);
     if (bank.chunk.empty())
         throw RenderError("cannot save a bank: the plug-in gave an empty bank chunk");
-    writeFileAtomically(path, writeBankFile(bank));
+    return writeBankFile(bank);
+}
+
+std::optional<int> PluginSession::kestraMode() {
+    if (!isKestra())
+        return std::nullopt;
+    // The menu parameter holds the entry number divided by 128.
+    const float value = host().getParameter(kKestraModeParameter);
+    return static_cast<int>(std::lround(value * 128.0f));
 }

@@ -7,7 +7,9 @@
 #include "host/RenderJob.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class PluginSession {
 public:
@@ -26,8 +28,11 @@ public:
     // In this order: --load-bank, --program, --load-program, --mode, --filter, --resonance,
     // --set. Throws RenderError for a refused preset or an out-of-range index.
     void applySetup(const RenderJob& job);
-    // Writes the bank as an opaque-chunk .fxb file (version 2, with the current program).
-    void saveBank(const std::string& path);
+    // The bank as an opaque-chunk .fxb file (version 2, with the current program).
+    std::vector<uint8_t> bankFile();
+    // Kestra's repeat mode (0 divisions, 1 fine, 2 pitched) as the plug-in holds it now; none for
+    // another plug-in.
+    std::optional<int> kestraMode();
 
 private:
     void loadBank(const std::string& path);

@@ -16,10 +16,8 @@ cairo_status_t appendToFile(void* closure, const unsigned char* data, unsigned i
 
 } // namespace
 
-void writePngFile(cairo_surface_t* picture, const std::string& path) {
+void writePngFile(cairo_surface_t* picture, AtomicOutputFile& file) {
     cairo_surface_flush(picture);
-    AtomicOutputFile file(path);
     if (cairo_surface_write_to_png_stream(picture, &appendToFile, &file) != CAIRO_STATUS_SUCCESS)
-        throw RenderError("cannot write the picture " + path);
-    file.commit();
+        throw RenderError("cannot write the picture " + file.target());
 }

@@ -1,9 +1,9 @@
-// Writes a cairo picture as a PNG file that appears whole or not at all.
+// Writes a cairo picture as PNG into an output file, which appears when the run commits it.
 #pragma once
 
 #include <cairo.h>
 
-#include <string>
+class AtomicOutputFile;
 
-// Throws RenderError when the file cannot be written; no partial file is left behind.
-void writePngFile(cairo_surface_t* picture, const std::string& path);
+// Throws RenderError when the file cannot be written.
+void writePngFile(cairo_surface_t* picture, AtomicOutputFile& file);

@@ -1,25 +1,33 @@
 #include "host/RenderCommand.h"
 
 #include "host/AudioFile.h"
+#include "host/Console.h"
 #include "host/DemoScript.h"
 #include "host/EditorSnapshot.h"
+#include "host/IdleTriggers.h"
+#include "host/InterruptCleanup.h"
 #include "host/MidiFile.h"
 #include "host/OfflineRenderer.h"
+#include "host/OutputFiles.h"
 #include "host/PluginInfo.h"
 #include "host/PluginSession.h"
 #include "host/ProgressBar.h"
 #include "host/RenderError.h"
 #include "host/ScriptBuilder.h"
+#include "host/SkinCheck.h"
 #include "host/WaveformPicture.h"
 
-#include <sndfile.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* kDemoAudio = "kestra-demo.wav";
+constexpr const char* kSkinCheckPicture = "skin-check.png";
+// Standard output carries a type that can be written to a pipe.
+constexpr const char* kStreamType = "au";
 
 std::string pictureBeside(const std::string& audioPath) {
     const auto dot = audioPath.rfind('.');
@@ -29,53 +37,194 @@ std::string pictureBeside(const std::string& audioPath) {
     return (hasExtension ? audioPath.substr(0, dot) : audioPath) + ".png";
 }
 
-StereoAudio renderWithProgress(PluginSession& session, int sampleRate, int32_t blockSize,
-                               const TempoMap& tempo, const StereoAudio& input,
-                               const RenderScript& script, bool quiet) {
-    ProgressBar progress(!quiet, input.frames(), sampleRate);
-    OfflineRenderer renderer(session.host(), sampleRate, blockSize, tempo);
-    return renderer.render(
-        input, script, [&](std::size_t done, std::size_t total) { progress.update(done, total); });
+std::string channelText(int channels) {
+    return channels == 1 ? "mono" : "stereo";
+}
+
+std::string outputName(const std::string& path) {
+    return path == kStandardStream ? "standard output" : path;
+}
+
+// "wrote out.wav: 0:30.000, WAV 16-bit, 44100 Hz stereo, peak -0.3 dBFS"
+std::string closingLine(const std::string& name, const AudioFileWriter& writer,
+                        const OutputFormat& format) {
+    return "wrote " + name + ": " +
+           durationText(static_cast<double>(writer.frames()) / format.sampleRate) + ", " +
+           describeFormat(format.format) + ", " + std::to_string(format.sampleRate) + " Hz " +
+           channelText(format.channels) + ", peak " + levelText(writer.peak());
+}
+
+void warnAboutClipping(Console& console, const AudioFileWriter& writer,
+                       const OutputFormat& format) {
+    if (writer.clippedSamples() == 0)
+        return;
+    console.warn(std::to_string(writer.clippedSamples()) + " samples were clipped to fit " +
+                 describeFormat(format.format) + " (peak " + levelText(writer.peak()) +
+                 "); --format float keeps them");
+}
+
+void warnAboutIdleTriggers(Console& console, const RenderJob& job, const MidiFile* midi,
+                           std::optional<int> mode, const TempoMap& tempo, int sampleRate,
+                           std::size_t frames) {
+    for (const std::string& idle : idleTriggers(job, mode, tempo, sampleRate, frames))
+        console.warn(idle);
+    if (!midi)
+        return;
+    // The file's own notes, at the samples the render played them.
+    RenderJob fileOnly = job;
+    fileOnly.notes.clear();
+    fileOnly.pads.clear();
+    const RenderScript fileScript = scriptFor(fileOnly, midi, tempo, sampleRate);
+    for (const std::string& idle :
+         idleMidiNotes(fileScript.midiEvents(), job.midiPath, mode, sampleRate, frames))
+        console.warn(idle);
+}
+
+void failIfStrict(const RenderJob& job, const Console& console) {
+    if (job.strict && console.warnings() > 0)
+        throw RenderError("--strict: " + std::to_string(console.warnings()) +
+                          (console.warnings() == 1 ? " warning" : " warnings") +
+                          ", so nothing was written");
+}
+
+// Side files of any run: the bank and the editor's picture, into prepared outputs.
+void writeSideFiles(const RenderJob& job, PluginSession& session, AtomicOutputFile* bank,
+                    AtomicOutputFile* snapshot) {
+    if (bank)
+        bank->write(session.bankFile());
+    if (snapshot)
+        writeEditorSnapshot(session.host(), *snapshot);
+    if (job.showInfo)
+        std::fputs(describePlugin(session.host()).c_str(), stdout);
+}
+
+// The skin's problems are errors; the editor's picture is written all the same, since it shows
+// what the editor makes of the skin.
+void checkSkin(const RenderJob& job, const Console& console) {
+    const std::string picturePath = job.snapshotPath.empty() ? kSkinCheckPicture : job.snapshotPath;
+    OutputFiles outputs(job.existingOutput.value_or(ExistingOutput::Refuse), {});
+    AtomicOutputFile& picture = outputs.prepare(picturePath);
+    const std::vector<std::string> problems = skinFolderProblems(job.checkSkinPath);
+    writeEditorWithSkin(job.pluginPath, job.checkSkinPath, picture);
+    outputs.commitAll();
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "kestra-render: skin %s: %s\n", job.checkSkinPath.c_str(),
+                     problem.c_str());
+    if (!problems.empty())
+        throw RenderError("the skin in " + job.checkSkinPath + " has " +
+                          std::to_string(problems.size()) +
+                          (problems.size() == 1 ? " problem" : " problems") +
+                          "; the editor with it is pictured in " + picturePath);
+    console.note("skin " + job.checkSkinPath +
+                 ": all 18 bitmaps load at their sizes; the editor "
+                 "with it is pictured in " +
+                 picturePath);
 }
 
 } // namespace
 
 void runRenderJob(const RenderJob& job) {
-    std::optional<AudioFileContent> input;
+    interrupt_cleanup::install();
+    Console console(job.verbosity);
+    if (!job.checkSkinPath.empty()) {
+        checkSkin(job, console);
+        return;
+    }
+    // Every file the run reads is safe from its outputs, a loaded bank from --save-bank too:
+    // saving under a new name keeps the old bank.
+    OutputFiles outputs(job.existingOutput.value_or(ExistingOutput::Refuse),
+                        {job.inputPath, job.midiPath, job.loadBankPath, job.loadProgramPath});
+    // Every output is checked and prepared before anything is read.
+    const bool toStandardOutput = job.outputPath == kStandardStream;
+    if (toStandardOutput && isatty(STDOUT_FILENO))
+        throw UsageError("standard output is a terminal; redirect it to a file or a pipe");
+    AtomicOutputFile* audioFile =
+        job.rendersFile() && !toStandardOutput ? &outputs.prepare(job.outputPath) : nullptr;
+    AtomicOutputFile* bankFile =
+        job.saveBankPath.empty() ? nullptr : &outputs.prepare(job.saveBankPath);
+    AtomicOutputFile* snapshotFile =
+        job.snapshotPath.empty() ? nullptr : &outputs.prepare(job.snapshotPath);
+
+    std::optional<AudioFileReader> input;
+    std::optional<OutputFormat> format;
     if (job.rendersFile()) {
-        input = readAudioFile(job.inputPath);
-        // Refuse an impossible output before any work is done.
-        outputFormatFor(job.outputPath, input->format, job.sampleFormat);
+        input.emplace(job.inputPath);
+        const int channels = job.channels.value_or(input->channels());
+        const std::string type =
+            job.outputType.empty() && toStandardOutput ? kStreamType : job.outputType;
+        format = OutputFormat{outputFormatFor(job.outputPath, type, input->format(),
+                                              job.sampleFormat, input->sampleRate(), channels),
+                              input->sampleRate(), channels};
     }
     std::optional<MidiFile> midi;
     if (!job.midiPath.empty())
         midi = loadMidiFile(job.midiPath);
 
-    const int sampleRate = input ? input->sampleRate : DemoScript::kSampleRate;
+    const int sampleRate = input ? input->sampleRate() : DemoScript::kSampleRate;
     PluginSession session(job.pluginPath, sampleRate, job.blockSize);
     session.applySetup(job);
-    if (job.showInfo)
-        std::fputs(describePlugin(session.host()).c_str(), stdout);
-    if (!job.saveBankPath.empty())
-        session.saveBank(job.saveBankPath);
-    if (!job.snapshotPath.empty())
-        writeEditorSnapshot(session.host(), job.snapshotPath);
-    if (!input)
+    writeSideFiles(job, session, bankFile, snapshotFile);
+    if (!input) {
+        outputs.commitAll();
+        for (const std::string* side : {&job.saveBankPath, &job.snapshotPath})
+            if (!side->empty())
+                console.note("wrote " + *side);
         return;
+    }
 
+    AudioFileWriter writer(audioFile ? audioFile->descriptor() : STDOUT_FILENO,
+                           outputName(job.outputPath), *format);
+    console.detail(
+        "reading " + (job.inputPath == kStandardStream ? "standard input" : job.inputPath) + ": " +
+        describeFormat(input->format()) + ", " + std::to_string(input->sampleRate()) + " Hz " +
+        channelText(input->channels()) +
+        (input->expectedFrames()
+             ? ", " + durationText(static_cast<double>(*input->expectedFrames()) / sampleRate)
+             : ""));
     const MidiFile* midiFile = midi ? &*midi : nullptr;
     const TempoMap tempo = tempoMapFor(job, midiFile);
     const RenderScript script = scriptFor(job, midiFile, tempo, sampleRate);
-    const StereoAudio output = renderWithProgress(session, sampleRate, job.blockSize, tempo,
-                                                  input->audio, script, job.quiet);
-    writeAudioFile(job.outputPath, output, sampleRate, input->format, job.sampleFormat);
+    const std::optional<int> mode = session.kestraMode();
+    std::size_t frames = 0;
+    {
+        ProgressBar progress(console.showsProgress(), input->expectedFrames(), sampleRate);
+        OfflineRenderer renderer(session.host(), sampleRate, job.blockSize, tempo);
+        frames = renderer.render(*input, writer, script,
+                                 [&](std::size_t done, std::optional<std::size_t> total) {
+                                     progress.update(done, total);
+                                 });
+    }
+    writer.finish();
+    if (const std::string shortfall = input->shortfall(); !shortfall.empty())
+        console.warn(shortfall);
+    warnAboutIdleTriggers(console, job, midiFile, mode, tempo, sampleRate, frames);
+    warnAboutClipping(console, writer, *format);
+    failIfStrict(job, console);
+    outputs.commitAll();
+    console.note(closingLine(outputName(job.outputPath), writer, *format));
 }
 
 void runDemo(const RenderJob& job) {
-    const std::string audioPath = job.outputPath.empty() ? kDemoAudio : job.outputPath;
+    interrupt_cleanup::install();
+    Console console(job.verbosity);
+    const bool ownNames = job.outputPath.empty();
+    const std::string audioPath = ownNames ? kDemoAudio : job.outputPath;
+    if (audioPath == kStandardStream)
+        throw UsageError("the demo writes a file and its picture, not standard output");
     const std::string picturePath = pictureBeside(audioPath);
+    // The demo's own files are the last demo's: a new run replaces them unless -n is given.
+    OutputFiles outputs(
+        job.existingOutput.value_or(ownNames ? ExistingOutput::Replace : ExistingOutput::Refuse),
+        {});
+    AtomicOutputFile& audioFile = outputs.prepare(audioPath);
+    AtomicOutputFile& pictureFile = outputs.prepare(picturePath);
     const DemoScript demo = buildDemoScript();
-    outputFormatFor(audioPath, SF_FORMAT_WAV | SF_FORMAT_FLOAT, job.sampleFormat);
+    const int channels = job.channels.value_or(2);
+    const OutputFormat format{outputFormatFor(audioPath, job.outputType,
+                                              SF_FORMAT_WAV | SF_FORMAT_FLOAT, job.sampleFormat,
+                                              DemoScript::kSampleRate, channels),
+                              DemoScript::kSampleRate, channels};
+    AudioFileWriter writer(audioFile.descriptor(), audioPath, format);
 
     RenderJob setup = job;
     setup.blockSize = DemoScript::kBlockSize;
@@ -84,15 +233,29 @@ void runDemo(const RenderJob& job) {
         throw RenderError("the demo plays Kestra; " + job.pluginPath + " is another plug-in");
     session.applySetup(setup);
     const TempoMap tempo(DemoScript::kTempo);
-    const StereoAudio output = renderWithProgress(session, DemoScript::kSampleRate, setup.blockSize,
-                                                  tempo, demo.input, demo.script, job.quiet);
-    writeAudioFile(audioPath, output, DemoScript::kSampleRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
-                   job.sampleFormat);
+    MemorySource source(demo.input);
+    MemorySink output;
+    {
+        ProgressBar progress(console.showsProgress(), demo.input.frames(), DemoScript::kSampleRate);
+        OfflineRenderer renderer(session.host(), DemoScript::kSampleRate, setup.blockSize, tempo);
+        renderer.render(source, output, demo.script,
+                        [&](std::size_t done, std::optional<std::size_t> total) {
+                            progress.update(done, total);
+                        });
+    }
+    writer.write(output.audio.left.data(), output.audio.right.data(), output.audio.frames());
+    writer.finish();
     WaveformPictureSpec picture;
     picture.sampleRate = DemoScript::kSampleRate;
     picture.bpm = DemoScript::kTempo;
     picture.title = "Kestra demo: a drum loop (top) and what Kestra made of it (bottom), 120 BPM";
-    writeWaveformPicture(picturePath, demo.input, output, demo.script.markedRegions(), picture);
-    if (!job.quiet)
-        std::printf("wrote %s and %s\n", audioPath.c_str(), picturePath.c_str());
+    writeWaveformPicture(pictureFile, demo.input, output.audio, demo.script.markedRegions(),
+                         picture);
+    warnAboutClipping(console, writer, format);
+    failIfStrict(job, console);
+    outputs.commitAll();
+    std::error_code error;
+    const std::string folder = std::filesystem::absolute(audioPath, error).parent_path().string();
+    console.note(closingLine(audioPath, writer, format) + "; its picture is " + picturePath +
+                 " (in " + folder + ")");
 }

@@ -20,11 +20,15 @@ struct NoteTrigger {
     TimePoint end;
 };
 
-// One XY pad gesture ("x,y[,r]@start:end"): x and y in 0..1, r the right button.
+// One XY pad gesture ("x,y[,r]@start:end"): x and y in 0..1, r the right button. A ramp
+// ("x,y->x2,y2@start:end") moves the pad in a straight line to (endX, endY) while it is held.
 struct PadGesture {
     float x = 0.0f;
     float y = 0.0f;
     bool reverse = false;
+    bool ramps = false;
+    float endX = 0.0f;
+    float endY = 0.0f;
     TimePoint start;
     TimePoint end;
 };
@@ -37,6 +41,16 @@ struct ParameterSetting {
 
 // Sample format of the output file; Keep takes the input's.
 enum class SampleFormat { Keep, Pcm16, Pcm24, Pcm32, Float32, Float64 };
+
+// What may happen to an output file that already exists.
+enum class ExistingOutput { Refuse, Replace };
+
+// How much the program says: Quiet only errors, Normal warnings and (on a terminal) progress and
+// the closing line, Verbose all of that also when standard error is not a terminal.
+enum class Verbosity { Quiet, Normal, Verbose };
+
+// The file name that stands for standard input or standard output.
+inline constexpr const char* kStandardStream = "-";
 
 struct RenderJob {
     std::string pluginPath;
@@ -58,15 +72,25 @@ struct RenderJob {
     std::string loadProgramPath;
     std::string saveBankPath;
     std::string snapshotPath;
+    std::string checkSkinPath;
     SampleFormat sampleFormat = SampleFormat::Keep;
+    // The output's container named by --type (an extension without the dot); empty: from the
+    // output's file name.
+    std::string outputType;
+    // --channels; without it the output has the input's channel count.
+    std::optional<int> channels;
+    std::optional<ExistingOutput> existingOutput;
+    Verbosity verbosity = Verbosity::Normal;
+    bool strict = false;
     bool showInfo = false;
-    bool quiet = false;
     bool showHelp = false;
+    bool showVersion = false;
 
     bool rendersFile() const { return !inputPath.empty(); }
     // Without an input, and with nothing else to do, the run renders the built-in demo.
     bool rendersDemo() const {
-        return !rendersFile() && !showInfo && saveBankPath.empty() && snapshotPath.empty();
+        return !rendersFile() && !showInfo && saveBankPath.empty() && snapshotPath.empty() &&
+               checkSkinPath.empty();
     }
     bool usesKestraControls() const {
         return !pads.empty() || modeValue || filterValue || resonanceValue || !snapshotPath.empty();

@@ -37,6 +37,19 @@ void RenderScript::addPadGesture(const PadGesture& pad, int64_t start, int64_t e
     addParameter(press, kPadCutoffParameter, pad.y);
     addParameter(press, kPadRepeatParameter, 1.0f);
     addParameter(press, kPadReverseParameter, pad.reverse ? 1.0f : 0.0f);
+    // A ramp is a drag: the pointer reaches each block boundary while the pad is held, and
+    // stands at the end point on the last block before the release.
+    if (pad.ramps) {
+        const int64_t lastMove = release - blockSize;
+        for (int64_t at = press + blockSize; at <= lastMove; at += blockSize) {
+            const double along =
+                lastMove > press ? double(at - press) / double(lastMove - press) : 1.0;
+            addParameter(at, kPadPositionParameter,
+                         static_cast<float>(pad.x + (pad.endX - pad.x) * along));
+            addParameter(at, kPadCutoffParameter,
+                         static_cast<float>(pad.y + (pad.endY - pad.y) * along));
+        }
+    }
     // A released pad reports all four outputs as 0.
     for (int32_t index :
          {kPadPositionParameter, kPadCutoffParameter, kPadRepeatParameter, kPadReverseParameter})

@@ -90,33 +90,59 @@ std::vector<NoteTrigger> parseNoteList(std::string_view text) {
     }
 }
 
-PadGesture parsePadGesture(std::string_view text) {
-    const auto at = text.find('@');
-    if (at == std::string_view::npos)
-        throw RenderError("expected x,y[,r]@start:end, got " + quoted(text));
-    std::string_view position = text.substr(0, at);
+namespace {
+
+// "x,y" or, where the right button may be given, "x,y,r": the pad's fields before the '@'.
+std::vector<std::string_view> padFields(std::string_view position) {
     std::vector<std::string_view> fields;
     while (true) {
         const auto comma = position.find(',');
         fields.push_back(position.substr(0, comma));
         if (comma == std::string_view::npos)
-            break;
+            return fields;
         position.remove_prefix(comma + 1);
     }
+}
+
+float padCoordinate(std::string_view field, const char* what, std::string_view text) {
+    const double value = parseNumber(field, what);
+    if (value < 0.0 || value > 1.0)
+        throw RenderError("pad x and y must lie in 0..1 in " + quoted(text));
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+PadGesture parsePadGesture(std::string_view text) {
+    const auto at = text.find('@');
+    if (at == std::string_view::npos)
+        throw RenderError("expected x,y[,r][->x2,y2]@start:end, got " + quoted(text));
+    std::string_view position = text.substr(0, at);
+    std::string_view target;
+    const auto arrow = position.find("->");
+    if (arrow != std::string_view::npos) {
+        target = position.substr(arrow + 2);
+        position = position.substr(0, arrow);
+    }
+    const auto fields = padFields(position);
     if (fields.size() < 2 || fields.size() > 3)
         throw RenderError("expected x,y or x,y,r before '@' in " + quoted(text));
     PadGesture pad;
-    const double x = parseNumber(fields[0], "pad x");
-    const double y = parseNumber(fields[1], "pad y");
-    if (x < 0.0 || x > 1.0 || y < 0.0 || y > 1.0)
-        throw RenderError("pad x and y must lie in 0..1 in " + quoted(text));
-    pad.x = static_cast<float>(x);
-    pad.y = static_cast<float>(y);
+    pad.x = padCoordinate(fields[0], "pad x", text);
+    pad.y = padCoordinate(fields[1], "pad y", text);
     if (fields.size() == 3) {
         const long right = parseInteger(fields[2], "pad right button");
         if (right != 0 && right != 1)
             throw RenderError("the pad's right button is 0 or 1 in " + quoted(text));
         pad.reverse = right == 1;
+    }
+    if (arrow != std::string_view::npos) {
+        const auto ends = padFields(target);
+        if (ends.size() != 2)
+            throw RenderError("expected x2,y2 after '->' in " + quoted(text));
+        pad.ramps = true;
+        pad.endX = padCoordinate(ends[0], "pad x2", text);
+        pad.endY = padCoordinate(ends[1], "pad y2", text);
     }
     parseSpan(text.substr(at + 1), text, pad.start, pad.end);
     return pad;

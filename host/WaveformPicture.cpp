@@ -94,7 +94,7 @@ void drawPanel(cairo_t* cr, const Panel& panel, const std::string& name, double 
 
 } // namespace
 
-void writeWaveformPicture(const std::string& path, const StereoAudio& input,
+void writeWaveformPicture(AtomicOutputFile& file, const StereoAudio& input,
                           const StereoAudio& output, const std::vector<MarkedRegion>& regions,
                           const WaveformPictureSpec& look) {
     std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
@@ -144,5 +144,5 @@ void writeWaveformPicture(const std::string& path, const StereoAudio& input,
              kText);
     }
 
-    writePngFile(surface.get(), path);
+    writePngFile(surface.get(), file);
 }

@@ -2,7 +2,7 @@
 // in bars, with the stretches where repeats were asked for shaded and labelled.
 #pragma once
 
-#include "host/AudioFile.h"
+#include "host/AudioStream.h"
 #include "host/RenderScript.h"
 
 #include <string>
@@ -16,7 +16,9 @@ struct WaveformPictureSpec {
     std::string title;
 };
 
-// Throws RenderError when the picture cannot be written; writes whole or not at all.
-void writeWaveformPicture(const std::string& path, const StereoAudio& input,
+class AtomicOutputFile;
+
+// Throws RenderError when the picture cannot be written.
+void writeWaveformPicture(AtomicOutputFile& file, const StereoAudio& input,
                           const StereoAudio& output, const std::vector<MarkedRegion>& regions,
                           const WaveformPictureSpec& look);

@@ -75,7 +75,8 @@ bool RegistryKey::openForQuery(const char* keyPath) {
     close();
     try {
         fs::path folder = keyFolder(keyPath);
-        if (folder.empty() || !isDirectory(folder) || access(folder.c_str(), R_OK | X_OK) != 0)
+        // Through "." the one access call also fails when the folder is missing or a file.
+        if (folder.empty() || access((folder / ".").c_str(), R_OK | X_OK) != 0)
             return false;
         handle = new FileKey{std::move(folder)};
         return true;
@@ -115,6 +116,8 @@ bool RegistryKey::queryValue(const char* name, char* data, uint32_t capacity,
         std::FILE* file = std::fopen((keyOf(handle)->folder / name).c_str(), "rb");
         if (!file)
             return false;
+        // Read straight into data: no stream buffer, and no file-system query for one.
+        std::setvbuf(file, nullptr, _IONBF, 0);
         // One byte past the capacity tells a value that does not fit from one that just fits.
         std::size_t count = capacity > 0 ? std::fread(data, 1, capacity, file) : 0;
         const bool fits = count < capacity || std::fgetc(file) == EOF;

@@ -21,44 +21,67 @@ void store(char* text, std::size_t capacity, std::size_t& length, int c) {
 
 } // namespace
 
+// The POSIX stream lock; the Windows C runtime reads with a lock per character.
+#ifdef _WIN32
+TextScanner::TextScanner(std::FILE* stream) : stream(stream) {}
+TextScanner::~TextScanner() = default;
+int TextScanner::next() {
+    return std::getc(stream);
+}
+#else
+TextScanner::TextScanner(std::FILE* stream) : stream(stream) {
+    flockfile(stream);
+}
+TextScanner::~TextScanner() {
+    funlockfile(stream);
+}
+int TextScanner::next() {
+    return getc_unlocked(stream);
+}
+#endif
+
+void TextScanner::unread(int c) {
+    std::ungetc(c, stream);
+}
+
 void TextScanner::skipSpace() {
     int c;
     do
-        c = std::getc(stream);
+        c = next();
     while (isSpace(c));
     if (c != EOF)
-        std::ungetc(c, stream);
+        unread(c);
 }
 
 bool TextScanner::atEnd() {
     skipSpace();
-    const int c = std::getc(stream);
+    const int c = next();
     if (c == EOF)
         return true;
-    std::ungetc(c, stream);
+    unread(c);
     return false;
 }
 
 bool TextScanner::readInt(int32_t* value) {
     skipSpace();
-    int c = std::getc(stream);
+    int c = next();
     const bool negative = c == '-';
     if (c == '-' || c == '+')
-        c = std::getc(stream);
+        c = next();
     if (!isDigit(c)) {
         if (c != EOF)
-            std::ungetc(c, stream);
+            unread(c);
         return false;
     }
     // Accumulated as a magnitude in 64 bits and held at the first value past the 32-bit range.
     constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
     int64_t magnitude = 0;
-    for (; isDigit(c); c = std::getc(stream)) {
+    for (; isDigit(c); c = next()) {
         if (magnitude <= kLimit)
             magnitude = magnitude * 10 + (c - '0');
     }
     if (c != EOF)
-        std::ungetc(c, stream);
+        unread(c);
     if (negative)
         *value = static_cast<int32_t>(magnitude >= kLimit ? -kLimit : -magnitude);
     else
@@ -69,13 +92,13 @@ bool TextScanner::readInt(int32_t* value) {
 bool TextScanner::readWord(char* text, std::size_t capacity) {
     skipSpace();
     std::size_t length = 0;
-    int c = std::getc(stream);
+    int c = next();
     if (c == EOF)
         return false;
-    for (; c != EOF && !isSpace(c); c = std::getc(stream))
+    for (; c != EOF && !isSpace(c); c = next())
         store(text, capacity, length, c);
     if (c != EOF)
-        std::ungetc(c, stream);
+        unread(c);
     if (capacity > 0)
         text[length] = 0;
     return true;
@@ -84,11 +107,11 @@ bool TextScanner::readWord(char* text, std::size_t capacity) {
 bool TextScanner::readUntil(char end, char* text, std::size_t capacity) {
     std::size_t count = 0;
     std::size_t length = 0;
-    int c = std::getc(stream);
-    for (; c != EOF && c != static_cast<unsigned char>(end); c = std::getc(stream), ++count)
+    int c = next();
+    for (; c != EOF && c != static_cast<unsigned char>(end); c = next(), ++count)
         store(text, capacity, length, c);
     if (c != EOF)
-        std::ungetc(c, stream);
+        unread(c);
     if (count == 0)
         return false;
     if (capacity > 0)
@@ -97,10 +120,10 @@ bool TextScanner::readUntil(char end, char* text, std::size_t capacity) {
 }
 
 bool TextScanner::expect(char c) {
-    const int next = std::getc(stream);
-    if (next == static_cast<unsigned char>(c))
+    const int found = next();
+    if (found == static_cast<unsigned char>(c))
         return true;
-    if (next != EOF)
-        std::ungetc(next, stream);
+    if (found != EOF)
+        unread(found);
     return false;
 }

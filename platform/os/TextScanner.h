@@ -13,7 +13,12 @@
 
 class TextScanner {
 public:
-    explicit TextScanner(std::FILE* stream) : stream(stream) {}
+    // Holds the stream's lock from here to the destructor, so that each character costs no
+    // lock of its own.
+    explicit TextScanner(std::FILE* stream);
+    ~TextScanner();
+    TextScanner(const TextScanner&) = delete;
+    TextScanner& operator=(const TextScanner&) = delete;
 
     // A blank in a format: skips any run of white space, line breaks included.
     void skipSpace();
@@ -31,5 +36,8 @@ public:
     bool atEnd();
 
 private:
+    int next();
+    void unread(int c);
+
     std::FILE* stream;
 };

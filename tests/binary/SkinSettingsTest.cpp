@@ -6,8 +6,18 @@
 #include "tests/binary/AudioStream.h"
 #include "tests/shell/FreshSettingsStore.h"
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -44,6 +54,66 @@ protected:
         return std::string(text, strnlen(text, length));
     }
 
+    // Stores text as the skin index the way another writer might. On Windows it goes in as
+    // binary data: an instance reads a value of any type as text, but writes only strings, so a
+    // rewrite of the same text still shows in the type (the registry skips writes of identical
+    // data and type without touching the key's time).
+    static void storeAsAnotherWriter(const char* text) {
+        const auto length = static_cast<uint32_t>(std::strlen(text));
+#ifdef _WIN32
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quenfield\\Kestra", 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const LONG status = RegSetValueExA(key, "iCurSkin", 0, REG_BINARY,
+                                           reinterpret_cast<const BYTE*>(text), length);
+        RegCloseKey(key);
+        ASSERT_EQ(status, ERROR_SUCCESS);
+#else
+        RegistryKey key;
+        ASSERT_TRUE(key.createForSet("Software\\Quenfield\\Kestra"));
+        ASSERT_TRUE(key.setStringValue("iCurSkin", text, length));
+#endif
+    }
+
+    // What any write of the stored index changes: on Windows the value's type and the key's
+    // last-write time; in the file store the value file's inode and modification time (it
+    // writes a new file and renames it over the old one). Empty when no value is stored.
+    static std::string storeStamp() {
+#ifdef _WIN32
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quenfield\\Kestra", 0, KEY_QUERY_VALUE,
+                          &key) != ERROR_SUCCESS)
+            return {};
+        DWORD type = 0;
+        FILETIME written{};
+        const bool read =
+            RegQueryValueExA(key, "iCurSkin", nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
+            RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr, &written) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        if (!read)
+            return {};
+        return std::to_string(type) + ":" + std::to_string(written.dwHighDateTime) + ":" +
+               std::to_string(written.dwLowDateTime);
+#else
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        const std::string value = std::string(config ? config : "") +
+                                  "/registry/HKEY_LOCAL_MACHINE/Software/Quenfield/Kestra/iCurSkin";
+        struct stat status {};
+        if (stat(value.c_str(), &status) != 0)
+            return {};
+        return std::to_string(status.st_ino) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+               std::to_string(status.st_mtim.tv_nsec);
+#endif
+    }
+
+    // Write times tick in steps of a coarse system clock: after a pause longer than one step a
+    // later write shows in its time.
+    static void letTheStoreClockTick() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+
     // The settings store is emptied before the fixture opens its first instance.
     FreshSettingsStore store{KESTRA_TEST_WORK_DIR};
     std::string copyPath;
@@ -62,6 +132,27 @@ TEST_F(SkinSettingsTest, FirstInstanceUsesTheFallbackThenTheModulesOwnFolder) {
     EXPECT_EQ(second.text(effGetParamName, 9), "FixtureRes");
     EXPECT_EQ(second.text(effGetParamName, 2), "Undefined");
     EXPECT_EQ(storedIndex(), "0");
+}
+
+TEST_F(SkinSettingsTest, AnInstanceWritesTheStoredIndexOnlyWhenItsTextChanges) {
+    // "00" reads as index 0 too, but it is not the text an instance stores for it.
+    const struct {
+        const char* stored;
+        bool rewritten;
+    } cases[] = {{"0", false}, {"00", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        storeAsAnotherWriter(c.stored);
+        const std::string before = storeStamp();
+        ASSERT_FALSE(before.empty());
+        letTheStoreClockTick();
+        for (int i = 0; i < 2; ++i) {
+            PluginHost next(*library);
+            ASSERT_NE(next.open(), nullptr);
+        }
+        EXPECT_EQ(storeStamp() != before, c.rewritten);
+        EXPECT_EQ(storedIndex(), "0");
+    }
 }
 
 TEST_F(SkinSettingsTest, TheStoredSkinIsKeptWhenItIsInTheList) {

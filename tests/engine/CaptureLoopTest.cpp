@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -298,6 +299,45 @@ TEST(CaptureLoopBuffers, RefusedCapacityLeavesNoBuffersAndChangesNothing) {
         loop.process(samples.data(), 64);
         EXPECT_EQ(samples, ramp(64, 1.0f));
     }
+}
+
+TEST(CaptureLoopBuffers, EveryAllocationReadsAsZerosWhereTheLastOneWasWritten) {
+    constexpr auto kCount = 2 * std::size_t{kCaptureLength};
+    ZeroedFloatBuffer buffer;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(buffer.allocate(kCount));
+        float* const data = buffer.get();
+        EXPECT_TRUE(std::all_of(data, data + kCount, [](float x) { return x == 0.0f; }));
+        std::fill(data, data + kCount, 1.0f);
+    }
+    buffer.release();
+    EXPECT_EQ(buffer.get(), nullptr);
+    EXPECT_FALSE(buffer.allocate(0));
+}
+
+TEST(CaptureLoopBuffers, LentStoragePlaysAsTheLoopsOwn) {
+    constexpr int32_t kCapacity = 100;
+    ZeroedFloatBuffer storage;
+    ASSERT_TRUE(storage.allocate(2 * kCapacity));
+    CaptureLoop own, lent;
+    ASSERT_TRUE(own.allocate(kCapacity));
+    ASSERT_TRUE(lent.useBuffers(storage.get(), kCapacity));
+    EXPECT_EQ(lent.ring(), storage.get());
+    EXPECT_EQ(lent.slice(), storage.get() + kCapacity);
+
+    std::vector<float> ownOutput = ramp(300, 1.0f), lentOutput = ownOutput;
+    for (auto [loop, samples] : {std::pair{&own, ownOutput.data()}, {&lent, lentOutput.data()}}) {
+        loop->setMode(kModePitched);
+        loop->process(samples, 120);
+        loop->start();
+        loop->process(samples + 120, 180);
+    }
+    EXPECT_EQ(lentOutput, ownOutput);
+    EXPECT_NE(lentOutput, ramp(300, 1.0f)) << "the repeat plays";
+
+    EXPECT_FALSE(lent.useBuffers(nullptr, kCapacity));
+    EXPECT_FALSE(lent.hasBuffers());
 }
 
 TEST_F(CaptureLoopTest, ReallocationForgetsTheSlice) {

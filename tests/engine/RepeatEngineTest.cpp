@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -370,6 +372,21 @@ TEST_F(RepeatEngineTest, ChannelsStaySeparate) {
         EXPECT_EQ(engine.leftLoop().slice()[2205 - kBlock + i], 1.0f + i);
         EXPECT_EQ(engine.rightLoop().slice()[2205 - kBlock + i], -1000.0f + i);
     }
+}
+
+TEST_F(RepeatEngineTest, TheFourCaptureBuffersLieApart) {
+    const CaptureLoop* loops[] = {&engine.leftLoop(), &engine.rightLoop()};
+    std::vector<std::pair<const float*, const float*>> spans;
+    for (const CaptureLoop* loop : loops) {
+        ASSERT_EQ(loop->capacity(), kCaptureLength);
+        for (const float* start : {loop->ring(), loop->slice()})
+            spans.emplace_back(start, start + kCaptureLength);
+    }
+    const std::less<const float*> before;
+    std::sort(spans.begin(), spans.end(),
+              [&](const auto& a, const auto& b) { return before(a.first, b.first); });
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_FALSE(before(spans[i].first, spans[i - 1].second)) << i;
 }
 
 TEST_F(RepeatEngineTest, ModeSlotIsTruncatedAtEveryRender) {

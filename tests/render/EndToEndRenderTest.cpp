@@ -84,24 +84,26 @@ protected:
             input.samples.push_back(noise(frames, 2));
         writeWave(folder / "in.wav", input);
 
-        std::vector<std::string> arguments = {"--in", "in.wav", "--out", "out.wav", "--quiet"};
+        std::vector<std::string> arguments = {"in.wav", "out.wav", "-y", "--quiet"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const ProgramRun run = runRender(arguments, folder);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const Wave output = readWave(folder / "out.wav");
-        ASSERT_EQ(output.channels, 2);
+        // A mono input gives a mono output: the mix of the plug-in's two outputs.
+        ASSERT_EQ(output.channels, c.channels);
         ASSERT_EQ(output.sampleRate, c.sampleRate);
         ASSERT_EQ(output.samples[0].size(), frames);
         EXPECT_EQ(output.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
 
         const auto& left = input.samples[0];
         const auto& right = input.samples[c.channels - 1];
-        if (output.samples[0] == left && output.samples[1] == right)
+        const auto& outRight = output.samples[static_cast<std::size_t>(c.channels - 1)];
+        if (output.samples[0] == left && outRight == right)
             GTEST_SKIP() << "the plug-in passes audio through unchanged: it cannot repeat yet";
         const struct {
             const std::vector<float>& in;
             const std::vector<float>& out;
-        } channels[] = {{left, output.samples[0]}, {right, output.samples[1]}};
+        } channels[] = {{left, output.samples[0]}, {right, outRight}};
         for (const auto& channel : channels) {
             const auto expected =
                 predictRepeat(channel.in, c.on, c.off, c.sliceLength, c.direction);
@@ -226,7 +228,7 @@ TEST_F(EndToEndRender, PadFilterOptionsChooseLowPassAndHighPass) {
     } runs[] = {{"off", "0.4,0.7@1:3"}, {"lp", "0.4,0.7@1:3"}, {"hp", "0.4,0.05@1:3"}};
     for (int f = 0; f < 3; ++f) {
         const ProgramRun run =
-            runRender({"--in", "in.wav", "--out", "out.wav", "--quiet", "--pad", runs[f].pad,
+            runRender({"--in", "in.wav", "--out", "out.wav", "-y", "--quiet", "--pad", runs[f].pad,
                        "--filter", runs[f].filter, "--resonance", "0"},
                       folder);
         ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -242,6 +244,31 @@ TEST_F(EndToEndRender, PadFilterOptionsChooseLowPassAndHighPass) {
     EXPECT_GT(measured[1].darkness, measured[0].darkness);
     EXPECT_LT(measured[2].darkness, 0.75 * measured[0].darkness);
     EXPECT_GT(measured[2].brightness, measured[0].brightness);
+}
+
+// A ramp closes the low-pass while the pad is held: the repeat starts bright and ends dark, where
+// the same pad held still stays as bright as it started.
+TEST_F(EndToEndRender, PadRampSweepsTheFilterWhileHeld) {
+    Wave input;
+    input.samples = {noise(44100 * 3, 11), noise(44100 * 3, 12)};
+    writeWave(folder / "in.wav", input);
+    auto brightness = [&](const char* pad) {
+        const ProgramRun run = runRender(
+            {"in.wav", "out.wav", "-y", "--pad", pad, "--filter", "lp", "--resonance", "0"},
+            folder);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const Wave output = readWave(folder / "out.wav");
+        if (output.samples[0].size() < 108000)
+            return std::pair{0.0, 0.0};
+        // Held from sample 22528 (beat 1) to 110592 (beat 5).
+        return std::pair{neighbourRatio(output.samples[0], 24000, 34000, -1.0f),
+                         neighbourRatio(output.samples[0], 96000, 108000, -1.0f)};
+    };
+    const auto [stillEarly, stillLate] = brightness("0.4,0@1:5");
+    const auto [sweptEarly, sweptLate] = brightness("0.4,0->0.4,0.9@1:5");
+    EXPECT_NEAR(sweptEarly, stillEarly, 0.2);
+    EXPECT_NEAR(stillLate, stillEarly, 0.2);
+    EXPECT_LT(sweptLate, 0.5 * sweptEarly);
 }
 
 } // namespace

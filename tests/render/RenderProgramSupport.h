@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,9 +96,10 @@ inline void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) 
 
 // Runs kestra-render in the scratch folder's work folder with the private plug-in (unless the
 // arguments name one) and the scratch settings store; its standard output and error are
-// captured outside the work folder.
-inline ProgramRun runRender(const std::vector<std::string>& arguments,
-                            const ScratchFolder& scratch) {
+// captured outside the work folder. standardInput, when given, is the file read as standard
+// input (through a pipe when pipeInput is set, so the program cannot seek in it).
+inline ProgramRun runRender(const std::vector<std::string>& arguments, const ScratchFolder& scratch,
+                            const fs::path& standardInput = {}, bool pipeInput = false) {
     static int runNumber = 0;
     const fs::path capture = scratch.configFolder() / ("capture-" + std::to_string(++runNumber));
     const std::string outPath = capture.string() + ".out";
@@ -106,13 +108,38 @@ inline ProgramRun runRender(const std::vector<std::string>& arguments,
     if (std::find(copies.begin(), copies.end(), "--plugin") == copies.end())
         copies.insert(copies.begin(), {"--plugin", scratch.plugin().string()});
     const std::string config = scratch.configFolder().string();
+    int feed[2] = {-1, -1};
+    if (pipeInput && pipe(feed) != 0)
+        ADD_FAILURE() << "pipe failed";
     const pid_t child = fork();
     if (child == 0) {
+        if (!standardInput.empty()) {
+            if (pipeInput) {
+                close(feed[1]);
+                if (dup2(feed[0], STDIN_FILENO) < 0)
+                    _exit(127);
+            } else if (!freopen(standardInput.c_str(), "r", stdin)) {
+                _exit(127);
+            }
+        }
         if (chdir(scratch.path().c_str()) != 0 || !freopen(outPath.c_str(), "w", stdout) ||
             !freopen(errPath.c_str(), "w", stderr) ||
             setenv("XDG_CONFIG_HOME", config.c_str(), 1) != 0)
             _exit(127);
         execRender(copies);
+    }
+    if (pipeInput) {
+        // A program that stops reading early must not end the test by SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
+        close(feed[0]);
+        const std::string bytes = fileText(standardInput);
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t written = write(feed[1], bytes.data() + done, bytes.size() - done);
+            if (written <= 0)
+                break;
+            done += static_cast<std::size_t>(written);
+        }
+        close(feed[1]);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -185,6 +212,7 @@ inline Wave readWave(const fs::path& path) {
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
         ADD_FAILURE() << "cannot read " << path << ": " << sf_strerror(nullptr);
+        wave.samples.assign(2, {});
         return wave;
     }
     wave.sampleRate = info.samplerate;

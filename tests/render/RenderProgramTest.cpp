@@ -186,12 +186,16 @@ TEST_F(RenderProgram, OutputFollowsTheExtensionAndKeepsTheSampleFormat) {
         std::vector<std::string> options;
         const char* output;
         int format;
+        int channels;
     } cases[] = {
-        {"in.wav", {}, "out.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
-        {"pcm16.wav", {}, "out16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        {"pcm16.wav", {"--format", "pcm24"}, "out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
-        {"in.wav", {}, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
-        {"in.wav", {}, "no-extension", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+        {"in.wav", {}, "out.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2},
+        {"pcm16.wav", {}, "out16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1},
+        {"pcm16.wav", {"--format", "pcm24"}, "out.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1},
+        {"pcm16.wav", {"--channels", "2"}, "two.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2},
+        {"in.wav", {"--channels", "1"}, "one.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1},
+        {"in.wav", {}, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2},
+        {"in.wav", {}, "no-extension", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2},
+        {"in.wav", {"--type", "au"}, "typed.wav", SF_FORMAT_AU | SF_FORMAT_FLOAT, 2},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = {"--in", c.input, "--out", c.output};
@@ -200,38 +204,63 @@ TEST_F(RenderProgram, OutputFollowsTheExtensionAndKeepsTheSampleFormat) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const Wave output = readWave(folder / c.output);
         EXPECT_EQ(output.format, c.format) << c.output;
-        EXPECT_EQ(output.channels, 2) << c.output;
+        EXPECT_EQ(output.channels, c.channels) << c.output;
     }
+    // A stereo input mixed to one channel: the mean of the two, with nothing triggered.
+    const Wave input = readWave(folder / "in.wav");
+    const Wave mixed = readWave(folder / "one.wav");
+    ASSERT_EQ(mixed.samples[0].size(), input.samples[0].size());
+    for (std::size_t i = 0; i < mixed.samples[0].size(); i += 997)
+        EXPECT_FLOAT_EQ(mixed.samples[0][i], 0.5f * (input.samples[0][i] + input.samples[1][i]));
 }
 
-TEST_F(RenderProgram, ProgressBarOnlyOnATerminalForRendersOverASecond) {
+TEST_F(RenderProgram, ProgressAndClosingLineOnlyOnATerminalOrWhenAsked) {
     Wave longer;
     longer.samples = {noise(44100 * 2, 9), noise(44100 * 2, 10)};
     writeWave(folder / "long.wav", longer);
+    const std::string closing =
+        "wrote out.wav: 0:02.000, WAV 32-bit float, 44100 Hz stereo, peak -6.0 dBFS";
     const struct {
         std::vector<std::string> arguments;
-        bool shown;
+        bool bar;
+        const char* closingLine;
     } cases[] = {
-        {{"--in", "long.wav", "--out", "out.wav"}, true},
-        {{"--in", "long.wav", "--out", "out.wav", "--quiet"}, false},
-        {{"--in", "in.wav", "--out", "out.wav"}, false}, // half a second
+        {{"long.wav", "out.wav", "-y"}, true, closing.c_str()},
+        {{"long.wav", "out.wav", "-y", "--quiet"}, false, nullptr},
+        {{"in.wav", "out.wav", "-y"}, false, "wrote out.wav: 0:00.500"}, // half a second
     };
     for (const auto& c : cases) {
         const std::string shown = runRenderOnTerminal(c.arguments, folder);
-        EXPECT_EQ(shown.find("rendering [########################################] 100%") !=
-                      std::string::npos,
-                  c.shown)
+        EXPECT_EQ(shown.find("rendering [########################################] 100%  0:00 "
+                             "elapsed, 0:00 left") != std::string::npos,
+                  c.bar)
             << c.arguments.back() << ": " << shown;
+        if (c.closingLine)
+            EXPECT_NE(shown.find(c.closingLine), std::string::npos) << shown;
+        else
+            EXPECT_EQ(shown, "");
     }
-    // Not a terminal: nothing on standard error.
-    const ProgramRun piped = runRender({"--in", "long.wav", "--out", "out.wav"}, folder);
+    // Not a terminal: nothing on standard error unless -v asks for it, and then no bar.
+    const ProgramRun piped = runRender({"long.wav", "out.wav", "-y"}, folder);
+    EXPECT_EQ(piped.exitCode, 0);
     EXPECT_EQ(piped.err, "");
+    const ProgramRun verbose = runRender({"long.wav", "out.wav", "-y", "-v"}, folder);
+    EXPECT_EQ(verbose.err,
+              "reading long.wav: WAV 32-bit float, 44100 Hz stereo, 0:02.000\n" + closing + "\n");
 }
 
 TEST_F(RenderProgram, DemoWritesTheSoundAndItsPicture) {
     const ProgramRun run = runRender({}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("kestra-demo.wav"), std::string::npos);
+    EXPECT_EQ(run.out, "");
+    // Run again, as the quick start is: the demo replaces its own files and says so.
+    const std::string shown = runRenderOnTerminal({}, folder);
+    EXPECT_NE(shown.find("wrote kestra-demo.wav: 0:12.000, WAV 32-bit float, 44100 Hz stereo"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("; its picture is kestra-demo.png (in " + folder.path().string() + ")"),
+              std::string::npos)
+        << shown;
     const Wave output = readWave(folder / "kestra-demo.wav");
     ASSERT_EQ(output.channels, 2);
     EXPECT_EQ(output.sampleRate, 44100);

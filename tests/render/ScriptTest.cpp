@@ -155,7 +155,14 @@ TEST(CommandLine, RefusesBadOptions) {
     } cases[] = {
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"--in"}, "--in needs a value"},
-        {{"--in", "a.wav"}, "--in needs --out"},
+        {{"--in", "a.wav"}, "the input a.wav needs an output file"},
+        {{"a.wav"}, "the input a.wav needs an output file"},
+        {{"a.wav", "b.wav", "c.wav"}, "too many file names: \"c.wav\""},
+        {{"a.wav", "--in", "b.wav", "c.wav"}, "the input is given twice"},
+        {{"-q", "-v"}, "-q and -v contradict"},
+        {{"-y", "-n"}, "-n contradicts an earlier -y"},
+        {{"--channels", "3"}, "--channels takes 1 or 2"},
+        {{"a.wav", "-", "--info"}, "--info prints to standard output"},
         {{"--block", "0"}, "outside 1..65536"},
         {{"--block", "x"}, "not a whole number"},
         {{"--tempo", "0"}, "outside 1..999"},
@@ -173,11 +180,37 @@ TEST(CommandLine, RefusesBadOptions) {
         try {
             jobWith(c.arguments);
             ADD_FAILURE() << c.arguments.front() << " was accepted";
-        } catch (const RenderError& error) {
+        } catch (const UsageError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
                 << c.arguments.front() << " gave: " << error.what();
         }
     }
+}
+
+TEST(CommandLine, FileNamesStandLikeTheToolsUsersKnow) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {{"in.wav", "out.flac"}, "in.wav", "out.flac"},
+        {{"in.wav", "out.flac", "--notes", "50@1:2", "-y"}, "in.wav", "out.flac"},
+        {{"--mode", "fine", "in.wav", "--tempo", "90", "out.wav"}, "in.wav", "out.wav"},
+        {{"--in", "in.wav", "out.wav"}, "in.wav", "out.wav"},
+        {{"-", "-"}, "-", "-"},
+        {{"--out", "o.wav", "i.wav"}, "i.wav", "o.wav"},
+    };
+    for (const auto& c : cases) {
+        const RenderJob job = jobWith(c.arguments);
+        EXPECT_EQ(job.inputPath, c.input) << c.arguments.front();
+        EXPECT_EQ(job.outputPath, c.output) << c.arguments.front();
+        EXPECT_FALSE(job.rendersDemo());
+    }
+    EXPECT_EQ(jobWith({"a.wav", "b.wav", "-y"}).existingOutput, ExistingOutput::Replace);
+    EXPECT_EQ(jobWith({"a.wav", "b.wav", "-n"}).existingOutput, ExistingOutput::Refuse);
+    EXPECT_EQ(jobWith({"a.wav", "b.wav"}).existingOutput, std::nullopt);
+    EXPECT_EQ(jobWith({"-v"}).verbosity, Verbosity::Verbose);
+    EXPECT_EQ(jobWith({"--quiet"}).verbosity, Verbosity::Quiet);
 }
 
 } // namespace

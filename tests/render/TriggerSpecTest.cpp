@@ -74,6 +74,17 @@ TEST(PadGesture, ReadsPositionButtonAndSpan) {
     EXPECT_TRUE(right.reverse);
     EXPECT_TRUE(right.start.inSeconds);
     EXPECT_TRUE(right.end.inSeconds);
+    EXPECT_FALSE(right.ramps);
+
+    const PadGesture sweep = parsePadGesture("0.5,0->0.25,1@2:6");
+    EXPECT_TRUE(sweep.ramps);
+    EXPECT_FLOAT_EQ(sweep.x, 0.5f);
+    EXPECT_FLOAT_EQ(sweep.y, 0.0f);
+    EXPECT_FLOAT_EQ(sweep.endX, 0.25f);
+    EXPECT_FLOAT_EQ(sweep.endY, 1.0f);
+    EXPECT_FALSE(sweep.reverse);
+    EXPECT_DOUBLE_EQ(sweep.end.value, 6.0);
+    EXPECT_TRUE(parsePadGesture("0,0,1->1,1@0:1").reverse);
 }
 
 TEST(PadGesture, RefusesMalformedTexts) {
@@ -81,11 +92,18 @@ TEST(PadGesture, RefusesMalformedTexts) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"0.5,0.5", "expected x,y[,r]@start:end"},    {"0.5@1:2", "expected x,y or x,y,r"},
-        {"0.5,0.5,1,1@1:2", "expected x,y or x,y,r"}, {"1.5,0.5@1:2", "must lie in 0..1"},
-        {"0.5,-0.1@1:2", "must lie in 0..1"},         {"0.5,0.5,2@1:2", "right button is 0 or 1"},
-        {"a,0.5@1:2", "pad x \"a\" is not a number"}, {"0.5,0.5@3:2", "end is not after the start"},
+        {"0.5,0.5", "expected x,y[,r][->x2,y2]@start:end"},
+        {"0.5@1:2", "expected x,y or x,y,r"},
+        {"0.5,0.5,1,1@1:2", "expected x,y or x,y,r"},
+        {"1.5,0.5@1:2", "must lie in 0..1"},
+        {"0.5,-0.1@1:2", "must lie in 0..1"},
+        {"0.5,0.5,2@1:2", "right button is 0 or 1"},
+        {"a,0.5@1:2", "pad x \"a\" is not a number"},
+        {"0.5,0.5@3:2", "end is not after the start"},
         {"0.5,0.5@1", "expected start:end"},
+        {"0.5,0.5->1@1:2", "expected x2,y2 after '->'"},
+        {"0.5,0.5->1,1.5@1:2", "must lie in 0..1"},
+        {"0.5,0.5->1,b@1:2", "pad y2 \"b\" is not a number"},
     };
     for (const auto& c : cases) {
         try {

@@ -1,0 +1,247 @@
+// kestra-render never harms a file: not the input under another name, not an existing or
+// read-only output, not a link, and not the old output when the job fails or is interrupted.
+#include "tests/render/RenderProgramSupport.h"
+
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+class SafeOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Wave input;
+        input.samples = {noise(22050, 3), noise(22050, 4)};
+        writeWave(folder / "in.wav", input);
+        inputBytes = fileBytes(folder / "in.wav");
+    }
+
+    void writeOld(const std::string& name) { writeBytes(folder / name, oldBytes); }
+
+    ScratchFolder folder;
+    std::vector<uint8_t> inputBytes;
+    const std::vector<uint8_t> oldBytes = {'o', 'l', 'd'};
+};
+
+TEST_F(SafeOutput, TheInputIsNeverTheOutputUnderAnyName) {
+    fs::create_directories(folder / "sub");
+    fs::create_symlink("in.wav", folder / "link.wav");
+    fs::create_hard_link(folder / "in.wav", folder / "hard.wav");
+    const std::vector<std::string> fixtures = folder.names();
+    const std::vector<std::vector<std::string>> cases = {
+        {"in.wav", "in.wav"},
+        {"in.wav", "./in.wav", "-y"},
+        {"in.wav", "sub/../in.wav", "-y"},
+        {"in.wav", "link.wav", "-y"},
+        {"in.wav", "hard.wav", "-y"},
+        {"--in", "in.wav", "--out", "in.wav", "-y", "--notes", "50@0:1"},
+        {"in.wav", "out.wav", "-y", "--snapshot", "in.wav"},
+        {"in.wav", "out.wav", "-y", "--save-bank", "link.wav"},
+    };
+    for (const auto& arguments : cases) {
+        const ProgramRun run = runRender(arguments, folder);
+        EXPECT_EQ(run.exitCode, 1) << arguments[1];
+        EXPECT_NE(run.err.find("is the input in.wav"), std::string::npos) << run.err;
+        EXPECT_EQ(fileBytes(folder / "in.wav"), inputBytes) << arguments[1];
+        EXPECT_EQ(folder.names(), fixtures) << arguments[1];
+    }
+    // A loaded bank is an input too.
+    ASSERT_EQ(runRender({"--save-bank", "bank.fxb"}, folder).exitCode, 0);
+    const auto bank = fileBytes(folder / "bank.fxb");
+    const ProgramRun resave = runRender(
+        {"--load-bank", "bank.fxb", "--set", "3=0.5", "--save-bank", "bank.fxb", "-y"}, folder);
+    EXPECT_EQ(resave.exitCode, 1);
+    EXPECT_NE(resave.err.find("the output bank.fxb is the input bank.fxb"), std::string::npos)
+        << resave.err;
+    EXPECT_EQ(fileBytes(folder / "bank.fxb"), bank);
+
+    // Standard input redirected from the file that is named as the output.
+    const ProgramRun redirected = runRender({"-", "link.wav", "-y"}, folder, folder / "in.wav");
+    EXPECT_EQ(redirected.exitCode, 1);
+    EXPECT_NE(redirected.err.find("is the input (standard input)"), std::string::npos)
+        << redirected.err;
+    EXPECT_EQ(fileBytes(folder / "in.wav"), inputBytes);
+}
+
+TEST_F(SafeOutput, AnExistingFileIsReplacedOnlyWhenAllowed) {
+    const struct {
+        std::vector<std::string> options;
+        const char* message;
+    } refusals[] = {
+        {{}, "out.wav exists; give -y (--overwrite) to replace it"},
+        {{"-n"}, "out.wav exists; give -y"},
+        {{"--no-overwrite"}, "out.wav exists; give -y"},
+    };
+    writeOld("out.wav");
+    for (const auto& c : refusals) {
+        std::vector<std::string> arguments = {"in.wav", "out.wav"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ProgramRun run = runRender(arguments, folder);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(fileBytes(folder / "out.wav"), oldBytes);
+    }
+    // A side file is an output like the others.
+    writeOld("bank.fxb");
+    const ProgramRun bank = runRender({"--save-bank", "bank.fxb"}, folder);
+    EXPECT_NE(bank.err.find("bank.fxb exists"), std::string::npos) << bank.err;
+    EXPECT_EQ(fileBytes(folder / "bank.fxb"), oldBytes);
+
+    for (const char* replace : {"-y", "--overwrite"}) {
+        writeOld("out.wav");
+        fs::permissions(folder / "out.wav", fs::perms(0640));
+        const ProgramRun run = runRender({"in.wav", "out.wav", replace}, folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(readWave(folder / "out.wav").samples[0].size(), 22050u);
+        // The replaced file keeps its permissions.
+        EXPECT_EQ(fs::status(folder / "out.wav").permissions(), fs::perms(0640));
+    }
+}
+
+TEST_F(SafeOutput, AReadOnlyOutputIsNeverReplaced) {
+    writeOld("locked.wav");
+    fs::permissions(folder / "locked.wav", fs::perms(0444));
+    const ProgramRun run = runRender({"in.wav", "locked.wav", "-y"}, folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("locked.wav exists and is read-only"), std::string::npos) << run.err;
+    EXPECT_EQ(fileBytes(folder / "locked.wav"), oldBytes);
+}
+
+TEST_F(SafeOutput, ALinkAsOutputWritesThroughToItsTarget) {
+    fs::create_directories(folder / "takes");
+    writeOld("takes/take1.wav");
+    fs::create_symlink("takes/take1.wav", folder / "current.wav");
+    fs::create_symlink("takes/new.wav", folder / "dangling.wav");
+    for (const char* link : {"current.wav", "dangling.wav"}) {
+        const ProgramRun run = runRender({"in.wav", link, "-y"}, folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+    }
+    EXPECT_EQ(readWave(folder / "takes/take1.wav").samples[0].size(), 22050u);
+    EXPECT_EQ(readWave(folder / "takes/new.wav").samples[0].size(), 22050u);
+}
+
+// A job that fails after its side files could have been written leaves none of them, and no
+// temporary file either.
+TEST_F(SafeOutput, SideFilesAppearOnlyWhenTheWholeJobSucceeds) {
+    Wave high;
+    high.sampleRate = 768000;
+    high.channels = 1;
+    high.samples = {noise(7680, 5)};
+    writeWave(folder / "high.wav", high);
+    const std::vector<std::string> fixtures = folder.names();
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"high.wav", "out.flac"}, "cannot hold 768000 Hz mono audio"},
+        {{"in.wav", "out.wav", "--strict", "--notes", "60@0:0.5"}, "--strict: 1 warning"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--save-bank", "bank.fxb", "--snapshot", "editor.png"});
+        const ProgramRun run = runRender(arguments, folder);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(folder.names(), fixtures) << c.message;
+    }
+    const ProgramRun run = runRender(
+        {"in.wav", "out.wav", "--save-bank", "bank.fxb", "--snapshot", "editor.png"}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"bank.fxb", "editor.png", "high.wav",
+                                                        "in.wav", "out.wav"}));
+}
+
+// Types this libsndfile cannot write are refused by name instead of writing WAV data under
+// them; a rate the container cannot hold is refused before any work.
+TEST_F(SafeOutput, OutputTypesAreCheckedBeforeTheWork) {
+    const std::vector<std::string> fixtures = folder.names();
+    for (const char* name : {"out.opus", "out.m4a", "out.xyz"}) {
+        const ProgramRun run = runRender({"in.wav", name}, folder);
+        EXPECT_EQ(run.exitCode, 2) << name;
+        EXPECT_NE(run.err.find("is not a type libsndfile writes"), std::string::npos) << run.err;
+        EXPECT_EQ(folder.names(), fixtures) << name;
+    }
+}
+
+// Interrupted while the output is being written (the input still arriving on a pipe), the
+// program removes its temporary file and leaves the old output as it was.
+TEST_F(SafeOutput, AnInterruptLeavesTheOldOutput) {
+    writeOld("out.wav");
+    const std::vector<std::string> fixtures = folder.names();
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        int feed[2];
+        ASSERT_EQ(pipe(feed), 0);
+        std::vector<std::string> arguments = {
+            "--plugin", folder.plugin().string(), "-", "out.wav", "-y", "-q"};
+        const pid_t child = fork();
+        if (child == 0) {
+            close(feed[1]);
+            if (dup2(feed[0], STDIN_FILENO) < 0 || chdir(folder.path().c_str()) != 0 ||
+                setenv("XDG_CONFIG_HOME", folder.configFolder().c_str(), 1) != 0)
+                _exit(127);
+            execRender(arguments);
+        }
+        close(feed[0]);
+        // A program that stops reading early must not end the test by SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
+        // A WAV header promising a minute of audio, then two seconds of it.
+        const std::vector<uint8_t> header = fileBytes(folder / "in.wav");
+        std::vector<uint8_t> start(header.begin(), header.begin() + 44);
+        const uint32_t dataBytes = 60u * 44100u * 8u;
+        std::memcpy(start.data() + 40, &dataBytes, 4);
+        start.resize(start.size() + 2u * 44100u * 8u, 0);
+        for (std::size_t done = 0; done < start.size();) {
+            const ssize_t written = write(feed[1], start.data() + done, start.size() - done);
+            if (written <= 0)
+                break;
+            done += static_cast<std::size_t>(written);
+        }
+        // Wait for the temporary file: the output is being written.
+        bool writing = false;
+        for (int i = 0; i < 500 && !writing; ++i) {
+            writing = folder.names().size() > fixtures.size();
+            if (!writing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(writing) << "no temporary output appeared";
+        kill(child, signalNumber);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(feed[1]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_EQ(folder.names(), fixtures);
+        EXPECT_EQ(fileBytes(folder / "out.wav"), oldBytes);
+    }
+}
+
+// Standard input and output stand for files where the type can be streamed.
+TEST_F(SafeOutput, StandardInputAndOutputCarryTheAudio) {
+    const ProgramRun fromFile =
+        runRender({"in.wav", "file.wav", "--notes", "50@0.25:0.75"}, folder);
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    const Wave expected = readWave(folder / "file.wav");
+
+    const ProgramRun piped =
+        runRender({"-", "piped.wav", "--notes", "50@0.25:0.75"}, folder, folder / "in.wav", true);
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(readWave(folder / "piped.wav").samples, expected.samples);
+
+    for (const char* type : {"au", "flac"}) {
+        const ProgramRun out =
+            runRender({"in.wav", "-", "--type", type, "--notes", "50@0.25:0.75"}, folder);
+        ASSERT_EQ(out.exitCode, 0) << out.err;
+        writeBytes(folder / "stdout.out", std::vector<uint8_t>(out.out.begin(), out.out.end()));
+        const Wave streamed = readWave(folder / "stdout.out");
+        ASSERT_EQ(streamed.samples.size(), 2u) << type;
+        ASSERT_EQ(streamed.samples[0].size(), expected.samples[0].size()) << type;
+        if (std::string(type) == "au") {
+            EXPECT_EQ(streamed.samples, expected.samples);
+        }
+        fs::remove(folder / "stdout.out");
+    }
+}
+
+} // namespace
