@@ -1,5 +1,8 @@
 #include "core/ControlTable.h"
 
+#include "engine/MenuReading.h"
+
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -92,4 +95,14 @@ void ControlTable::detachControls() {
 
 float ControlTable::normalizedFromMapped(int32_t slot, float mapped) const {
     return slot >= 0 && slot < kNumParams ? slots[slot].normalizedFromMapped(mapped) : 0.0f;
+}
+
+int32_t menuEntryOf(int32_t slot, float mapped) {
+    if (slot == kSlotRepeatMode)
+        return repeatModeOf(mapped);
+    if (slot == kSlotFilterType)
+        return filterTypeOf(mapped);
+    if (!(mapped > -0.5f && mapped < 1e6f))
+        return kNoMenuEntry;
+    return static_cast<int32_t>(std::lround(mapped));
 }

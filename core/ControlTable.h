@@ -111,5 +111,10 @@ private:
 
 static_assert(kNumParams <= 32, "one mark bit per parameter");
 
+// The menu entry a control value of a menu slot selects: for the repeat mode and the filter type
+// the one the engine plays (engine/MenuReading.h), for a menu the engine does not read the
+// nearest; kNoMenuEntry when it selects none.
+int32_t menuEntryOf(int32_t slot, float mapped);
+
 static_assert(std::atomic<float>::is_always_lock_free);
 static_assert(std::atomic<uint32_t>::is_always_lock_free);

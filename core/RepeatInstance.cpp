@@ -1,5 +1,6 @@
 #include "core/RepeatInstance.h"
 
+#include "core/FactoryPrograms.h"
 #include "core/LayoutReader.h"
 #include "editor/RepeatEditor.h"
 
@@ -98,8 +99,7 @@ struct RepeatInstance::BlockTarget {
 RepeatInstance::RepeatInstance() : programs_(new (std::nothrow) ProgramRecord[kNumPrograms]) {
     controls_.feedEngine(&engine_.inputs());
     if (programs_) {
-        for (int32_t p = 0; p < kNumPrograms; ++p)
-            initProgram(programs_[p]);
+        initBank(programs_.get());
         // The initial values are applied while every slot is still plain; being all 0, they
         // map to 0 whatever kind the layout gives a slot afterwards.
         setProgram(0);
@@ -138,8 +138,27 @@ void RepeatInstance::parameterName(int32_t index, char* text, std::size_t size) 
 }
 
 void RepeatInstance::parameterDisplay(int32_t index, char* text, std::size_t size) const {
-    if (isParameter(index) && text && size > 0)
-        std::snprintf(text, size, "%.5f", static_cast<double>(parameter(index)));
+    if (!isParameter(index) || !text || size == 0)
+        return;
+    const float value = parameter(index);
+    switch (parameterKind(index)) {
+    case ParameterKind::Menu:
+        // The entry the engine plays; nothing for a value that selects none.
+        if (!menuEntryName(index, menuEntryOf(index, value * kMenuScale), text, size))
+            text[0] = '\0';
+        return;
+    case ParameterKind::Switch:
+        // The engine switches the repeat on at exactly 1 and off at exactly 0 (a value in
+        // between changes nothing and shows as its number), and plays backwards only at 1.
+        if (value == 1.0f || value == 0.0f || index == kSlotReverse) {
+            copyText(text, size, value == 1.0f ? "On" : "Off");
+            return;
+        }
+        break;
+    case ParameterKind::Continuous:
+        break;
+    }
+    std::snprintf(text, size, "%.5f", static_cast<double>(value));
 }
 
 void RepeatInstance::parameterLabel(int32_t, char* text, std::size_t size) const {

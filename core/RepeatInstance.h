@@ -38,7 +38,8 @@ struct EditorSize {
 
 class RepeatInstance {
 public:
-    // Reads the skin list and the control layout, then selects program 0. Check isUsable().
+    // Fills the bank with the fresh and the factory programs (core/FactoryPrograms.h), reads the
+    // skin list and the control layout, then selects program 0. Check isUsable().
     RepeatInstance();
     ~RepeatInstance();
     RepeatInstance(const RepeatInstance&) = delete;
@@ -58,7 +59,9 @@ public:
     float parameter(int32_t index) const;
     // The layout's name of the parameter, cut to size - 1 characters.
     void parameterName(int32_t index, char* text, std::size_t size) const;
-    // The value as text, five decimals, cut to size - 1 characters.
+    // The value as text, cut to size - 1 characters: a menu's entry name (by the rule the engine
+    // plays it by; empty for a value that selects no entry), On or Off for a switch, else the
+    // value with five decimals.
     void parameterDisplay(int32_t index, char* text, std::size_t size) const;
     // The unit text ("Value"), cut to size - 1 characters.
     void parameterLabel(int32_t index, char* text, std::size_t size) const;

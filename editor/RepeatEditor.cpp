@@ -1,6 +1,7 @@
 #include "editor/RepeatEditor.h"
 
 #include "core/ControlTable.h"
+#include "editor/ControlPlacement.h"
 #include "editor/SkinCatalogue.h"
 #include "editor/XYPadControl.h"
 #include "platform/gui/CBitmap.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 // Spectrum1, SpectHandle, SpectHandle2 and ui2 are drawn by nothing; they are still read at
 // every open with the rest, so a skin is always used as a complete set of 18 files.
@@ -31,6 +33,22 @@ int bitmapWidth(const CBitmap* bitmap) {
 }
 int bitmapHeight(const CBitmap* bitmap) {
     return bitmap ? bitmap->getHeight() : 0;
+}
+
+// The slots the engine reads as switches: on at exactly 1, off at exactly 0.
+bool isSwitchSlot(int index) {
+    return index == kSlotRepeat || index == kSlotReverse;
+}
+
+// The parameters one gesture on control edits: the pad's four, or the control's own slot.
+template <typename Visit> void forEachEditedParameter(CControl* control, Visit visit) {
+    const long tag = control->getTag();
+    if (dynamic_cast<XYPadControl*>(control) && tag == kPadTag) {
+        for (int32_t index : {kSlotPosition, kSlotCutoff, kSlotRepeat, kSlotReverse})
+            visit(index);
+    } else if (tag >= 0 && tag < kNumParams) {
+        visit(int32_t(tag));
+    }
 }
 
 } // namespace
@@ -59,7 +77,16 @@ bool RepeatEditor::open(void* parentWindow) {
     controls.takeChangedParameters();
     // Failed allocations leave the editor closed and clean; no exception reaches the host.
     try {
-        frame = new CFrame(CRect(0, 0, kFrameWidth, kFrameHeight), parentWindow, this);
+        const CRect frameSize(0, 0, kFrameWidth, kFrameHeight);
+        // A host that asked for a window and gets none (a parent that is not a window, no
+        // display) hears so, instead of holding an editor nobody can see.
+        std::unique_ptr<FrameWindow> window = createFrameWindow(parentWindow, frameSize);
+        if (!window) {
+            TraceHook("editor open: no window", 0);
+            close();
+            return false;
+        }
+        frame = new CFrame(frameSize, std::move(window), this);
         loadSkinBitmaps();
         if (skinBitmaps[kBackgroundBitmap])
             frame->setBackground(skinBitmaps[kBackgroundBitmap]);
@@ -82,6 +109,10 @@ bool RepeatEditor::open(void* parentWindow) {
 }
 
 void RepeatEditor::close() {
+    // A control still held (the host closes the editor during a drag) lets go first, so a
+    // held pad ends its repeat and the host hears the gesture end.
+    if (frame)
+        frame->endGesture();
     isOpen.store(false, std::memory_order_relaxed);
     controls.detachControls();
     delete frame;
@@ -121,8 +152,19 @@ void RepeatEditor::loadSkinBitmaps() {
 void RepeatEditor::createControl(const char* type, int index, int x, int y, const char* description,
                                  float value) {
     CBitmap* const* bitmaps = skinBitmaps;
-    auto sized = [x, y](const CBitmap* sizeBitmap) {
-        return CRect(x, y, x + bitmapWidth(sizeBitmap), y + bitmapHeight(sizeBitmap));
+    // A control whose rectangle or handle range does not fit the toolkit's coordinates is not
+    // created; placed is false for it.
+    bool placed = true;
+    auto sized = [x, y, &placed](const CBitmap* sizeBitmap) {
+        const auto rectangle =
+            controlRectangle(x, y, bitmapWidth(sizeBitmap), bitmapHeight(sizeBitmap));
+        placed = placed && rectangle;
+        return rectangle.value_or(CRect());
+    };
+    auto edge = [&placed](int64_t position) {
+        const auto coordinate = controlCoordinate(position);
+        placed = placed && coordinate;
+        return coordinate.value_or(0);
     };
     std::unique_ptr<CControl> control;
     if (std::strcmp(type, "Knob") == 0) {
@@ -131,7 +173,8 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
                                     bitmaps[kKnobHandleBitmap], CPoint(0, 0));
     } else if (std::strcmp(type, "SliderV") == 0) {
         const CRect size = sized(bitmaps[kVerticalSliderBitmap]);
-        const int maxPos = size.bottom - bitmapHeight(bitmaps[kVerticalSliderHandleBitmap]);
+        const int maxPos =
+            edge(int64_t{size.bottom} - bitmapHeight(bitmaps[kVerticalSliderHandleBitmap]));
         control = std::make_unique<CVerticalSlider>(
             size, this, index, size.top, maxPos, bitmaps[kVerticalSliderHandleBitmap],
             bitmaps[kVerticalSliderBitmap], CPoint(0, 0), kBottom);
@@ -139,7 +182,8 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
         // The skins are drawn for this rule: the handle's height, not its width, and one pixel
         // less than the vertical slider's.
         const CRect size = sized(bitmaps[kHorizontalSliderBitmap]);
-        const int maxPos = size.right - bitmapHeight(bitmaps[kHorizontalSliderHandleBitmap]) - 1;
+        const int maxPos =
+            edge(int64_t{size.right} - bitmapHeight(bitmaps[kHorizontalSliderHandleBitmap]) - 1);
         control = std::make_unique<CHorizontalSlider>(
             size, this, index, size.left, maxPos, bitmaps[kHorizontalSliderHandleBitmap],
             bitmaps[kHorizontalSliderBitmap], CPoint(0, 0), kLeft);
@@ -158,11 +202,19 @@ void RepeatEditor::createControl(const char* type, int index, int x, int y, cons
         menu->setFrameColor(kBlackCColor);
         menu->setHoriAlign(kCenterText);
         forEachMenuEntry(description, [&menu](const char* entry) { menu->addEntry(entry, -1); });
+        // A menu names the entry the parameter texts name: for the controls the engine reads,
+        // the one it plays.
+        menu->setEntryRule([index](float value) { return menuEntryOf(index, value); });
         control = std::move(menu);
     } else {
         return;
     }
+    if (!placed)
+        return;
     control->setValue(value);
+    // The engine acts on a switch slot only at exactly 0 and 1: a slider there is a switch.
+    if (auto* slider = dynamic_cast<CSlider*>(control.get()))
+        slider->setTwoState(isSwitchSlot(index));
     CControl* widget = control.get();
     if (frame->addView(widget)) {
         control.release();
@@ -184,6 +236,14 @@ void RepeatEditor::valueChanged(CDrawContext* context, CControl* control) {
         host.performEdit(index, controls.normalizedFromMapped(index, control->getValue()));
     }
     control->update(context);
+}
+
+void RepeatEditor::controlBeginEdit(CControl* control) {
+    forEachEditedParameter(control, [this](int32_t index) { host.beginEdit(index); });
+}
+
+void RepeatEditor::controlEndEdit(CControl* control) {
+    forEachEditedParameter(control, [this](int32_t index) { host.endEdit(index); });
 }
 
 void RepeatEditor::releaseBitmap(int index) {

@@ -63,7 +63,8 @@ public:
     RepeatEditor(ControlTable& controls, const SkinCatalogue& skins, EditorHost& host);
     ~RepeatEditor() override;
 
-    // Builds frame and widgets; false only when the frame could not be made.
+    // Builds frame and widgets; false, with no frame left behind, when no window could be made
+    // in the parent (or memory ran out).
     bool open(void* parentWindow) override;
     // Detaches the slots, then destroys frame and widgets.
     void close() override;
@@ -72,6 +73,10 @@ public:
     void idle() override;
 
     void valueChanged(CDrawContext* context, CControl* control) override;
+    // A gesture's begin and end reach the host for every parameter the control edits (the pad's
+    // four, another control's own), so the host groups the automation between them.
+    void controlBeginEdit(CControl* control) override;
+    void controlEndEdit(CControl* control) override;
 
     bool isEditorOpen() const { return isOpen.load(std::memory_order_relaxed); }
 

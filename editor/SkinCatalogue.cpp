@@ -5,6 +5,7 @@
 #include "platform/os/PathJoin.h"
 #include "platform/os/Registry.h"
 #include "platform/os/TextScanner.h"
+#include "platform/os/UserFolders.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,10 +103,9 @@ void SkinCatalogue::LoadSkins() {
     RegistryKey key;
     if (!key.openForQuery(kSkinRegistryKey)) {
         // Before the store knows a skin: the built-in directory and the single default skin.
-        copyCut(baseDirectory, fallbackDirectory);
+        useFallbackDirectory();
     } else {
-        cutAfterLastSeparator(gModulePath);
-        copyCut(baseDirectory, gModulePath);
+        useModuleDirectory();
 
         char path[kMaxPath];
         if (joinPath(path, baseDirectory, {kSkinsFolderName, kSkinListFileName})) {
@@ -150,6 +150,29 @@ void SkinCatalogue::rememberStoredIndex(const char* text, uint32_t length) {
     }
     std::memcpy(storedIndex, text, length);
     storedIndexLength = static_cast<int32_t>(length);
+}
+
+void SkinCatalogue::useModuleDirectory() {
+    cutAfterLastSeparator(gModulePath);
+    copyCut(baseDirectory, gModulePath);
+}
+
+// The built-in directory is resolved for the user running the instance ("~/" is that user's
+// home), not for whoever built the module. Where it holds no skins folder (another account,
+// another machine, a module copied anywhere but there), the skins beside the module serve
+// instead, so that the very first instance has its layout and a complete editor. A module
+// whose own path is unknown keeps the built-in directory.
+void SkinCatalogue::useFallbackDirectory() {
+    char resolved[kMaxPath];
+    if (!expandUserHome(resolved, fallbackDirectory))
+        copyCut(resolved, fallbackDirectory);
+    char skinsFolder[kMaxPath];
+    const bool holdsSkins =
+        joinPath(skinsFolder, resolved, {kSkinsFolderName}) && isDirectory(skinsFolder);
+    if (holdsSkins || gModulePath[0] == '\0')
+        copyCut(baseDirectory, resolved);
+    else
+        useModuleDirectory();
 }
 
 void SkinCatalogue::SetSkin(int index) {

@@ -19,7 +19,7 @@ constexpr int kMaxSkins = 64;
 constexpr int kSkinNameSize = 64;
 
 // The built-in base directory used before the settings store knows the skin (a build setting,
-// ending with the path separator).
+// ending with the path separator; on Linux "~/" stands for the running user's home).
 extern const char* const kSkinFallbackDirectory;
 
 struct SkinColour {
@@ -35,7 +35,8 @@ public:
         : fallbackDirectory(fallbackDirectory) {}
 
     // Fills the catalogue: the base directory (the module's own directory once the settings key
-    // exists, the fallback directory before), the skin list and the current skin.
+    // exists; before, the fallback directory when it holds a skins folder, else the module's
+    // own), the skin list and the current skin.
     void LoadSkins();
     // Makes entry index current and stores the index in the settings store, unless the store
     // already holds that index's text as LoadSkins read it; an index outside the list changes
@@ -54,6 +55,9 @@ public:
     void readSkinList(std::FILE* stream);
 
 private:
+    // The base directory: the module's own, or the built-in one when it holds the skins folder.
+    void useModuleDirectory();
+    void useFallbackDirectory();
     void rememberStoredIndex(const char* text, uint32_t length);
 
     static constexpr int kStoredIndexSize = 16; // room for any "%d" text of a 32-bit index

@@ -67,25 +67,30 @@ void XYPadControl::composePressedLook() {
                                   cornerOpacity(corner, xValue, yValue));
 }
 
-void XYPadControl::mouse(CDrawContext* context, CPoint& where) {
-    if (!(context->getMouseButtons() & (kLButton | kRButton)))
-        return;
-    for (;;) {
-        const long buttons = context->getMouseButtons();
-        context->getMouseLocation(where);
-        rightValue = (buttons & kRButton) ? 1.0f : 0.0f;
-        if (!(buttons & (kLButton | kRButton)))
-            break;
-        pressValue = 1.0f;
-        xValue = padFraction(where.h, size.left, size.right);
-        yValue = padFraction(where.v, size.top, size.bottom);
+bool XYPadControl::onMouseDown(CDrawContext* context, CPoint where, long buttons) {
+    if (!(buttons & (kLButton | kRButton)))
+        return false;
+    beginEdit();
+    return onMouseMoved(context, where, buttons);
+}
+
+bool XYPadControl::onMouseMoved(CDrawContext* context, CPoint where, long buttons) {
+    const bool held = buttons & (kLButton | kRButton);
+    const float x = held ? padFraction(where.h, size.left, size.right) : 0.0f;
+    const float y = held ? padFraction(where.v, size.top, size.bottom) : 0.0f;
+    const float press = held ? 1.0f : 0.0f;
+    const float right = (buttons & kRButton) ? 1.0f : 0.0f;
+    // The release always changes pressValue, so it is always told.
+    const bool changed = x != xValue || y != yValue || press != pressValue || right != rightValue;
+    xValue = x;
+    yValue = y;
+    pressValue = press;
+    rightValue = right;
+    if (changed) {
         notifyListener(context);
         setDirty(true);
-        doIdleStuff();
     }
-    xValue = 0.0f;
-    yValue = 0.0f;
-    pressValue = 0.0f;
-    notifyListener(context);
-    setDirty(true);
+    if (!held)
+        endEdit();
+    return held;
 }

@@ -1,6 +1,8 @@
 // The editor's two-dimensional pad. While the left or the right mouse button is held on it, it
 // reports where the pointer is (0..1 across, 0..1 down) with the two button states, and keeps
 // reporting while the pointer is dragged, also outside the pad, until the buttons are released.
+// A report is made when a value changes, not while the pointer rests: a held pad sends nothing
+// until it moves.
 // It shows which corner the pointer is near by blending four corner images over its background;
 // with no button held it shows the background alone.
 //
@@ -52,8 +54,11 @@ public:
     ~XYPadControl() override;
 
     void draw(CDrawContext* context) override;
-    // Tracks the pointer until both the left and the right button are up; see the class comment.
-    void mouse(CDrawContext* context, CPoint& where) override;
+    // A left or right press takes the gesture, which lasts until both buttons are up; see the
+    // class comment. The listener hears of the outputs at the press, whenever they change, and
+    // once more, all 0, at the release.
+    bool onMouseDown(CDrawContext* context, CPoint where, long buttons) override;
+    bool onMouseMoved(CDrawContext* context, CPoint where, long buttons) override;
 
     // The outputs the listener reads in valueChanged. All 0 when idle.
     float xValue = 0.0f;     // 0 at the left edge, 1 at the right edge

@@ -14,10 +14,11 @@ constexpr double kDivisionBeats[2][7] = {
 constexpr int32_t kLastRow = 6;
 
 // Notes set the position to k/6, which a float cannot hold exactly: 5/6 rounds to 0.83333331,
-// and 0.83333331 * 6 truncates to row 4. A position within this many rows below a boundary
-// (1.7e-6 of the position, a few dozen float steps) counts as the row above. No control or note
-// aims that close to a boundary, so every other position keeps its truncated row.
-constexpr double kRowTolerance = 1e-5;
+// and 0.83333331 * 6 truncates to row 4. A float lies within half a step (2^-25 of a position
+// below 1) of the value it rounds, so float(k/6) * 6 falls at most 6 * 2^-25 = 1.8e-7 rows short
+// of k. A position within this many rows below a boundary counts as the row above: a few float
+// steps, so every position a control or note aims at any other row keeps its truncated row.
+constexpr double kRowTolerance = 1e-6;
 // Positions scaled beyond this many rows (or not numbers) select no row of the table.
 constexpr double kRowLimit = 1e6;
 

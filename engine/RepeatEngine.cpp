@@ -1,6 +1,7 @@
 #include "engine/RepeatEngine.h"
 
 #include "engine/DenormalGuard.h"
+#include "engine/MenuReading.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,8 +12,8 @@ namespace {
 constexpr float kSwitchOn = 1.0f;
 constexpr float kSwitchOff = 0.0f;
 constexpr float kReverseOn = 1.0f;
-constexpr float kFilterLowPass = 1.0f;
-constexpr float kFilterHighPass = 2.0f;
+constexpr int32_t kFilterLowPass = 1;
+constexpr int32_t kFilterHighPass = 2;
 constexpr float kPitchedModeValue = 2.0f;
 // The high-pass filter's cutoff range ends lower (about 7650 Hz), where it still sounds.
 constexpr double kHighPassCutoffScale = 0.8;
@@ -20,14 +21,6 @@ constexpr double kHighPassCutoffScale = 0.8;
 constexpr double kNotesPerRange = 6.0; // beat modes: notes 48..54 span the division rows
 constexpr double kFirstBeatNote = 48.0;
 constexpr double kPitchedNotes = 100.0; // pitched mode: notes 0..100 span 20..320 Hz
-
-// The repeat mode is the integer part of its input value, truncated toward zero. A value no
-// integer holds (NaN, huge) selects no mode, which the loops play as one-beat slices.
-int32_t modeFromInput(float value) {
-    if (!(std::fabs(value) < 1e6f))
-        return -1;
-    return static_cast<int32_t>(value);
-}
 
 } // namespace
 
@@ -50,9 +43,10 @@ void RepeatEngine::setBuffers(int32_t blockSize) {
 
 void RepeatEngine::noteOn(int32_t note) {
     ++heldNotes_;
-    const double position = input(EngineInput::RepeatMode) == kPitchedModeValue
-                                ? note / kPitchedNotes
-                                : (note - kFirstBeatNote) / kNotesPerRange;
+    const double position =
+        menuValue(input(EngineInput::RepeatMode), kNumRepeatModes) == kPitchedModeValue
+            ? note / kPitchedNotes
+            : (note - kFirstBeatNote) / kNotesPerRange;
     const float notePosition = static_cast<float>(position);
     if (notePosition > 1.0f || notePosition < 0.0f)
         return;
@@ -83,7 +77,7 @@ void RepeatEngine::render(int32_t count, float* left, float* right) {
     const float tempo = inputs_.tempo();
     updateSwitchRepeat(sampleRate);
 
-    const int32_t mode = modeFromInput(input(EngineInput::RepeatMode));
+    const int32_t mode = repeatModeOf(input(EngineInput::RepeatMode));
     leftLoop_.setMode(mode);
     rightLoop_.setMode(mode);
     leftLoop_.setTiming(sampleRate, tempo);
@@ -94,7 +88,7 @@ void RepeatEngine::render(int32_t count, float* left, float* right) {
     // The filters follow the switch, not the loops: after a note-off has stopped the loops within
     // a switch repeat they run on the dry input.
     if (controlRepeatActive_) {
-        const float filterType = input(EngineInput::FilterType);
+        const int32_t filterType = filterTypeOf(input(EngineInput::FilterType));
         if (filterType == kFilterLowPass)
             SvfFilter::processLowPassPair(leftFilter_, rightFilter_, left, right, count);
         else if (filterType == kFilterHighPass)
@@ -109,7 +103,7 @@ void RepeatEngine::updateSwitchRepeat(int32_t sampleRate) {
 
         // The pad's top is the open end: the filters get 1 minus the cutoff control.
         double cutoff = 1.0 - static_cast<double>(input(EngineInput::Cutoff));
-        if (input(EngineInput::FilterType) == kFilterHighPass)
+        if (filterTypeOf(input(EngineInput::FilterType)) == kFilterHighPass)
             cutoff *= kHighPassCutoffScale;
         leftFilter_.setParams(static_cast<float>(cutoff), input(EngineInput::Resonance),
                               sampleRate);

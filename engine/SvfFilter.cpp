@@ -21,12 +21,6 @@ float controlInUnitRange(float value) {
     return std::min(value, 1.0f);
 }
 
-// A state beyond this magnitude is running away, not ringing. Near the top of the cutoff range
-// at sample rates below about 35 kHz (where f nears its limit of sqrt(2)), and for inputs far
-// above full scale, the band clamp lets the recurrence grow by a factor of up to about 5.8 per
-// sample. A full-scale tone at the cutoff with the highest resonance rings below 40.
-constexpr double kRunawayLimit = 64.0;
-
 double clampBand(double value) {
     if (value > 1.0)
         return 1.0;
@@ -47,7 +41,8 @@ inline float step(float input, float& low, float& band, double f, double q) {
     const double low2 = low1 + f * band1;
     const double high2 = notch2 - low2;
     const double band2 = clampBand(band1) + f * high2;
-    if (!(std::fabs(low2) <= kRunawayLimit && std::fabs(band2) <= kRunawayLimit)) {
+    if (!(std::fabs(low2) <= SvfFilter::kRunawayLimit &&
+          std::fabs(band2) <= SvfFilter::kRunawayLimit)) {
         // Start again from silence instead of growing into infinity and then NaN, which would
         // stay in the state for the rest of the switch repeat.
         low = 0.0f;

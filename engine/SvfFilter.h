@@ -11,6 +11,15 @@
 
 class SvfFilter {
 public:
+    // A state beyond this magnitude (or not a number) is running away, not ringing, and the
+    // filter starts again from silence. Near the top of the cutoff range at sample rates below
+    // about 35 kHz (f near its limit of sqrt(2)), and for inputs far above full scale, the band
+    // clamp lets the recurrence grow by up to about 5.8 times per sample until it is no longer
+    // finite. Where it is stable it stays far below: DC, tones and square waves of amplitude 1000,
+    // at any cutoff and resonance and at rates from 8 to 192 kHz, keep both states below 3000. So
+    // the guard changes nothing the filter renders finite and stable.
+    static constexpr double kRunawayLimit = 1e5;
+
     SvfFilter();
 
     // Zeroes the state; the coefficients stay.

@@ -201,11 +201,17 @@ std::vector<AutomationCall> PluginHost::automationCalls() const {
     return automation;
 }
 
+std::vector<EditCall> PluginHost::editCalls() const {
+    std::lock_guard<std::mutex> lock(automationMutex);
+    return edits;
+}
+
 void PluginHost::clearCalls() {
     for (auto& count : counts)
         count = 0;
     std::lock_guard<std::mutex> lock(automationMutex);
     automation.clear();
+    edits.clear();
 }
 
 intptr_t VSTCALLBACK PluginHost::callback(AEffect* effect, int32_t opcode, int32_t index,
@@ -224,6 +230,13 @@ intptr_t PluginHost::answer(int32_t opcode, int32_t index, intptr_t, float opt) 
     case audioMasterAutomate: {
         std::lock_guard<std::mutex> lock(automationMutex);
         automation.push_back({index, opt});
+        edits.push_back({opcode, index, opt});
+        return 0;
+    }
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit: {
+        std::lock_guard<std::mutex> lock(automationMutex);
+        edits.push_back({opcode, index, 0.0f});
         return 0;
     }
     case audioMasterGetTime:

@@ -51,6 +51,15 @@ struct AutomationCall {
     float value;
 };
 
+// One call of an editing gesture, in the order the plug-in made it: audioMasterBeginEdit,
+// audioMasterAutomate (with its value) or audioMasterEndEdit, and the parameter's index.
+struct EditCall {
+    int32_t opcode;
+    int32_t index;
+    float value;
+    bool operator==(const EditCall&) const = default;
+};
+
 // A host with one plug-in instance. The callback counts every call per opcode and answers
 // version, time, block size and sample rate queries from the fields below.
 class PluginHost {
@@ -100,6 +109,8 @@ public:
     void setTempo(double bpm);
     int callCount(int32_t opcode) const;
     std::vector<AutomationCall> automationCalls() const;
+    // Every begin-edit, automate and end-edit call, in order (begin and end with value 0).
+    std::vector<EditCall> editCalls() const;
     void clearCalls();
 
     static intptr_t VSTCALLBACK callback(AEffect* effect, int32_t opcode, int32_t index,
@@ -114,6 +125,7 @@ private:
     std::array<std::atomic<int>, kCountedOpcodes> counts{};
     mutable std::mutex automationMutex;
     std::vector<AutomationCall> automation;
+    std::vector<EditCall> edits;
     std::vector<VstMidiEvent> eventCopies;
     std::vector<std::byte> eventList;
 };

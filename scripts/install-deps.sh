@@ -30,6 +30,8 @@ libcairo2-dev
 libfontconfig-dev
 fonts-dejavu-core
 libx11-dev
+libx11-xcb-dev
+libxcb1-dev
 libstb-dev
 "
 WINDOWS_BUILD="

@@ -53,7 +53,19 @@ void RepeatEffect::getParameterLabel(int32_t index, char* label) {
 }
 
 void RepeatEffect::getParameterDisplay(int32_t index, char* text) {
+    // The interface promises 8 bytes for the text: an entry name longer than 7 characters
+    // ("Low-pass") shows cut, as any other text would.
     instance->parameterDisplay(index, text, kVstMaxParamStrLen);
+}
+
+bool RepeatEffect::getParameterProperties(int32_t index, VstParameterProperties* properties) {
+    // Hosts draw a switch as a toggle and automate it with 0 and 1 only, the values the engine
+    // acts on; every other parameter keeps the host's own view.
+    if (instance->parameterKind(index) != ParameterKind::Switch)
+        return false;
+    *properties = VstParameterProperties{};
+    properties->flags = kVstParameterIsSwitch;
+    return true;
 }
 
 void RepeatEffect::getParameterName(int32_t index, char* text) {

@@ -29,6 +29,7 @@ public:
     void getParameterLabel(int32_t index, char* label) override;
     void getParameterDisplay(int32_t index, char* text) override;
     void getParameterName(int32_t index, char* text) override;
+    bool getParameterProperties(int32_t index, VstParameterProperties* properties) override;
     void setProgram(int32_t program) override;
     int32_t getProgram() override;
     void setProgramName(char* name) override;

@@ -14,14 +14,11 @@
 std::unique_ptr<FrameWindow> createFrameWindow(void* parentWindow, const CRect& size) {
     const char* choice = std::getenv("KESTRA_GUI");
     const bool headless = choice && std::strcmp(choice, "headless") == 0;
-    if (parentWindow && !headless) {
+    if (!parentWindow || headless)
+        return std::make_unique<HeadlessWindow>(size);
 #ifdef _WIN32
-        if (auto window = Win32Window::open(parentWindow, size))
-            return window;
+    return Win32Window::open(parentWindow, size);
 #else
-        if (auto window = X11Window::open(parentWindow, size))
-            return window;
+    return X11Window::open(parentWindow, size);
 #endif
-    }
-    return std::make_unique<HeadlessWindow>(size);
 }

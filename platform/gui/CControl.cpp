@@ -20,3 +20,13 @@ void CControl::notifyListener(CDrawContext* context) {
     if (listener)
         listener->valueChanged(context, this);
 }
+
+void CControl::beginEdit() {
+    if (listener)
+        listener->controlBeginEdit(this);
+}
+
+void CControl::endEdit() {
+    if (listener)
+        listener->controlEndEdit(this);
+}

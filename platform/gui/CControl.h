@@ -17,6 +17,10 @@ public:
     virtual ~CControlListener() = default;
     // Called on the user-interface thread after each change the user makes to control.
     virtual void valueChanged(CDrawContext* context, CControl* control) = 0;
+    // A gesture of the user on control begins and ends: every valueChanged of one drag, or the
+    // one of a menu choice, comes between the two. A gesture may end without any change.
+    virtual void controlBeginEdit(CControl*) {}
+    virtual void controlEndEdit(CControl*) {}
 };
 
 class CControl : public CView {
@@ -38,6 +42,9 @@ public:
 protected:
     // Tells the listener the user changed the value.
     void notifyListener(CDrawContext* context);
+    // Tell the listener a gesture begins or ends.
+    void beginEdit();
+    void endEdit();
 
     CControlListener* listener;
     long tag;

@@ -95,19 +95,56 @@ int CFrame::getKnobMode() const {
     return editor ? editor->getKnobMode() : kCircularMode;
 }
 
-void CFrame::onMouseDown(CPoint where) {
-    if (tracking)
+void CFrame::onMouseDown(CPoint where, long buttons) {
+    if (busy)
         return;
+    if (owner) { // another button during a gesture belongs to that gesture
+        onMouseMoved(where, buttons);
+        return;
+    }
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         CView* view = *it;
         if (view->getMouseEnabled() && view->hitTest(where)) {
-            tracking = true;
-            view->mouse(&context, where);
-            tracking = false;
+            busy = true;
+            lastPointer = where;
+            if (window && window->deliversPointerEvents()) {
+                if (view->onMouseDown(&context, where, buttons))
+                    owner = view;
+            } else {
+                view->mouse(&context, where);
+            }
+            busy = false;
             showChanges();
             return;
         }
     }
+}
+
+void CFrame::onMouseMoved(CPoint where, long buttons) {
+    if (busy || !owner)
+        return;
+    lastPointer = where;
+    busy = true;
+    if (!owner->onMouseMoved(&context, where, buttons))
+        owner = nullptr;
+    busy = false;
+}
+
+void CFrame::endGesture() {
+    onMouseMoved(lastPointer, 0);
+}
+
+void CFrame::openPopup(PopupClient* client, const PopupRequest& menu) {
+    const int answer = window && !popupClient ? window->popupMenu(menu) : -1;
+    if (answer == kPopupPending)
+        popupClient = client;
+    else
+        client->popupClosed(&context, answer);
+}
+
+void CFrame::onPopupClosed(int chosen) {
+    if (PopupClient* client = std::exchange(popupClient, nullptr))
+        client->popupClosed(&context, chosen);
 }
 
 void CFrame::onExpose(const CRect&) {

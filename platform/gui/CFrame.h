@@ -3,6 +3,10 @@
 //
 // Views are drawn in the order they were added, so a later view covers an earlier one, and a
 // press goes to the topmost (latest added) mouse-enabled view holding the point, edges included.
+// On a window that delivers pointer events the view that takes the press owns the gesture: the
+// window's later moves, presses and releases go to it as they come, at the idles that pump them,
+// and no call waits for the user. On a window that does not, the view follows the gesture in
+// its polling loop (CView::mouse) before the press returns.
 // Redrawing is lazy: a dirty view or a dirty frame is drawn into the picture at the next idle and
 // only the changed area is shown.
 #pragma once
@@ -17,6 +21,14 @@
 class GuiEditor;
 class CBitmap;
 class CView;
+
+// What opens a popup menu through the frame: it hears of the choice once, the entry's index or
+// -1, during openPopup or at a later idle.
+class PopupClient {
+public:
+    virtual ~PopupClient() = default;
+    virtual void popupClosed(CDrawContext* context, int chosen) = 0;
+};
 
 class CFrame : private FrameEvents {
 public:
@@ -62,11 +74,21 @@ public:
     // Shows the part of the picture drawn since the last show, without waiting for the idle.
     void showChanges();
 
-    // A button went down at where (frame coordinates). The window calls this; tests may too.
-    void onMouseDown(CPoint where) override;
+    // Opens the window's popup menu for client (see FrameWindow::popupMenu); without a window,
+    // or while another menu is open, the client hears -1 at once.
+    void openPopup(PopupClient* client, const PopupRequest& menu);
+
+    // The window's pointer events (frame coordinates, the kLButton .. kAlt bits held after the
+    // change). The window calls these; tests may too.
+    void onMouseDown(CPoint where, long buttons) override;
+    void onMouseMoved(CPoint where, long buttons) override;
+    // Ends a gesture under way as if every button were released where the pointer was last
+    // seen: the editor closes while the user holds a control.
+    void endGesture();
 
 private:
     void onExpose(const CRect& area) override;
+    void onPopupClosed(int chosen) override;
     // Draws background and views into area of the picture.
     void drawArea(const CRect& area);
 
@@ -78,5 +100,8 @@ private:
     std::vector<CView*> views;
     CBitmap* background = nullptr;
     bool dirty = true;
-    bool tracking = false; // inside a view's mouse: presses then belong to that gesture
+    CView* owner = nullptr;             // the view whose gesture is under way, from events
+    CPoint lastPointer;                 // where the last pointer event was
+    PopupClient* popupClient = nullptr; // waits for the choice of an open popup menu
+    bool busy = false; // inside a view's mouse handling: pointer events meanwhile are dropped
 };

@@ -41,29 +41,36 @@ void CKnob::draw(CDrawContext* context) {
     }
 }
 
-void CKnob::mouse(CDrawContext* context, CPoint& where) {
-    if (!(context->getMouseButtons() & kLButton))
-        return;
-    const int mode = frame ? frame->getKnobMode() : kCircularMode;
-    const bool linearMode = mode == kLinearMode;
-    const CPoint start = where;
-    const float startValue = getValue();
-    const float startAngleValue = knobValueAtAngle(size, start);
-    while (true) {
-        const long buttons = context->getMouseButtons();
-        if (!(buttons & kLButton))
-            break;
-        context->getMouseLocation(where);
-        const bool linear = linearMode != bool(buttons & kAlt);
-        float next = knobValueAtAngle(size, where);
-        if (linear)
-            next = knobLinearValue(startValue, start, where, buttons & kShift);
-        else if (mode == kRelativCircularMode) // turns by the angle moved, without a jump
-            next = std::clamp(startValue + next - startAngleValue, 0.0f, 1.0f);
-        if (next != getValue()) {
-            setValue(next);
-            notifyListener(context);
-        }
-        doIdleStuff();
+bool CKnob::onMouseDown(CDrawContext* context, CPoint where, long buttons) {
+    if (!(buttons & kLButton))
+        return false;
+    mode = frame ? frame->getKnobMode() : kCircularMode;
+    start = where;
+    startValue = getValue();
+    startAngleValue = knobValueAtAngle(size, start);
+    beginEdit();
+    follow(context, where, buttons);
+    return true;
+}
+
+bool CKnob::onMouseMoved(CDrawContext* context, CPoint where, long buttons) {
+    if (!(buttons & kLButton)) {
+        endEdit();
+        return false;
+    }
+    follow(context, where, buttons);
+    return true;
+}
+
+void CKnob::follow(CDrawContext* context, CPoint where, long buttons) {
+    const bool linear = (mode == kLinearMode) != bool(buttons & kAlt);
+    float next = knobValueAtAngle(size, where);
+    if (linear)
+        next = knobLinearValue(startValue, start, where, buttons & kShift);
+    else if (mode == kRelativCircularMode) // turns by the angle moved, without a jump
+        next = std::clamp(startValue + next - startAngleValue, 0.0f, 1.0f);
+    if (next != getValue()) {
+        setValue(next);
+        notifyListener(context);
     }
 }

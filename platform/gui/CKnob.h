@@ -14,12 +14,22 @@ public:
     ~CKnob() override;
 
     void draw(CDrawContext* context) override;
-    void mouse(CDrawContext* context, CPoint& where) override;
+    // A left press takes the gesture; the knob follows the pointer until the left button is up.
+    bool onMouseDown(CDrawContext* context, CPoint where, long buttons) override;
+    bool onMouseMoved(CDrawContext* context, CPoint where, long buttons) override;
 
     // Where the handle's centre is drawn for the current value (frame coordinates).
     CPoint handleCentre() const;
 
 private:
+    // Sets the value the pointer at where gives, telling the listener when it changed.
+    void follow(CDrawContext* context, CPoint where, long buttons);
+
     CBitmap* handle;
     CPoint offset;
+    // The gesture: the knob mode and where and at which value it began.
+    int mode = 0;
+    CPoint start;
+    float startValue = 0.0f;
+    float startAngleValue = 0.0f;
 };

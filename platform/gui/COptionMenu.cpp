@@ -35,6 +35,10 @@ const char* COptionMenu::getEntry(long index) const {
 
 int COptionMenu::getCurrent() const {
     const float v = getValue();
+    if (entryRule) {
+        const int32_t entry = entryRule(v);
+        return entry >= 0 && entry < int32_t(entries.size()) ? int(entry) : -1;
+    }
     if (!(v > -0.5f) || v >= float(entries.size()) - 0.5f)
         return -1;
     return int(std::lround(v));
@@ -59,18 +63,23 @@ void COptionMenu::draw(CDrawContext* context) {
     context->drawString(text, size, face, fontColor, horiAlign);
 }
 
-void COptionMenu::mouse(CDrawContext* context, CPoint&) {
-    if (!(context->getMouseButtons() & (kLButton | kRButton)) || !frame || !frame->getWindow())
-        return;
+bool COptionMenu::onMouseDown(CDrawContext* context, CPoint, long buttons) {
+    if (!(buttons & (kLButton | kRButton)) || !frame || !frame->getWindow())
+        return false;
     popupOpen = true;
     draw(context);
     frame->showChanges();
-    const PopupRequest request{entries, getCurrent(), size, fontSpec(font)};
-    const int chosen = frame->getWindow()->popupMenu(request);
+    frame->openPopup(this, PopupRequest{entries, getCurrent(), size, fontSpec(font)});
+    return false;
+}
+
+void COptionMenu::popupClosed(CDrawContext* context, int chosen) {
     popupOpen = false;
     if (chosen >= 0 && chosen < int(entries.size())) {
+        beginEdit();
         setValue(float(chosen));
         notifyListener(context);
+        endEdit();
     }
     setDirty(true);
 }

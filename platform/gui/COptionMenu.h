@@ -4,12 +4,16 @@
 
 #include "platform/gui/CControl.h"
 #include "platform/gui/CDrawContext.h"
+#include "platform/gui/CFrame.h"
 #include "platform/gui/CSlider.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-class COptionMenu : public CControl {
+class COptionMenu : public CControl, public PopupClient {
 public:
     // Entries beyond this many are refused.
     static constexpr int kMaxEntries = 1024;
@@ -25,6 +29,10 @@ public:
     const char* getEntry(long index) const;
     // The entry the value names, or -1 when it names none.
     int getCurrent() const;
+    // How a value names an entry: the rule answers an entry index (an index outside the
+    // entries names none). Without one the nearest index names it.
+    using EntryRule = std::function<int32_t(float value)>;
+    void setEntryRule(EntryRule rule) { entryRule = std::move(rule); }
 
     void setFont(CFont newFont) { font = newFont; }
     void setFontColor(CColor color) { fontColor = color; }
@@ -38,9 +46,11 @@ public:
     // border. The text is the current entry's; with kShadowText it is drawn first one pixel right
     // and down in the shadow colour, then in place in the font colour.
     void draw(CDrawContext* context) override;
-    // A left or right press opens the popup; a chosen entry becomes the value and the listener
-    // hears of it; a dismissed popup changes nothing.
-    void mouse(CDrawContext* context, CPoint& where) override;
+    // A left or right press opens the popup; the menu takes no pointer events after the press.
+    bool onMouseDown(CDrawContext* context, CPoint where, long buttons) override;
+    // The popup's answer, at once or at a later idle: a chosen entry becomes the value and the
+    // listener hears of it as one gesture; a dismissed popup changes nothing.
+    void popupClosed(CDrawContext* context, int chosen) override;
 
 private:
     std::vector<std::string> entries;
@@ -53,4 +63,5 @@ private:
     CColor backColor = kBlackCColor;
     CHoriTxtAlign horiAlign = kCenterText;
     bool popupOpen = false;
+    EntryRule entryRule;
 };

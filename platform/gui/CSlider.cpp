@@ -36,23 +36,36 @@ void CSlider::draw(CDrawContext* context) {
         handle->draw(context, handleRect());
 }
 
-void CSlider::mouse(CDrawContext* context, CPoint& where) {
-    if (!(context->getMouseButtons() & kLButton))
-        return;
+bool CSlider::onMouseDown(CDrawContext* context, CPoint where, long buttons) {
+    if (!(buttons & kLButton))
+        return false;
     const CRect taken = handleRect();
     const int length = vertical() ? taken.height() : taken.width();
     const int along = vertical() ? where.v : where.h;
     const int leading = vertical() ? taken.top : taken.left;
-    const int grab = taken.pointInside(where) ? along - leading : length / 2;
-    while (context->getMouseButtons() & kLButton) {
-        context->getMouseLocation(where);
-        const int edge = (vertical() ? where.v : where.h) - grab;
-        const float next = sliderValueAt(edge, minPos, maxPos, fromMax());
-        if (next != getValue()) {
-            setValue(next);
-            notifyListener(context);
-        }
-        doIdleStuff();
+    grab = taken.pointInside(where) ? along - leading : length / 2;
+    beginEdit();
+    follow(context, where);
+    return true;
+}
+
+bool CSlider::onMouseMoved(CDrawContext* context, CPoint where, long buttons) {
+    if (!(buttons & kLButton)) {
+        endEdit();
+        return false;
+    }
+    follow(context, where);
+    return true;
+}
+
+void CSlider::follow(CDrawContext* context, CPoint where) {
+    const int edge = (vertical() ? where.v : where.h) - grab;
+    float next = sliderValueAt(edge, minPos, maxPos, fromMax());
+    if (twoState)
+        next = next < 0.5f ? 0.0f : 1.0f;
+    if (next != getValue()) {
+        setValue(next);
+        notifyListener(context);
     }
 }
 

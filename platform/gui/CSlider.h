@@ -24,9 +24,15 @@ public:
     ~CSlider() override;
 
     void draw(CDrawContext* context) override;
-    // A press on the handle drags it from where it was taken; a press beside it first brings
-    // the handle's middle under the pointer.
-    void mouse(CDrawContext* context, CPoint& where) override;
+    // A left press on the handle drags it from where it was taken; a press beside it first
+    // brings the handle's middle under the pointer. The drag lasts until the left button is up.
+    bool onMouseDown(CDrawContext* context, CPoint where, long buttons) override;
+    bool onMouseMoved(CDrawContext* context, CPoint where, long buttons) override;
+
+    // A two-state slider is a switch: a drag sets only 0 or 1, whichever is nearer to where the
+    // handle would be, and the handle shows the state.
+    void setTwoState(bool state) { twoState = state; }
+    bool isTwoState() const { return twoState; }
 
     // The handle's rectangle for the current value (frame coordinates).
     CRect handleRect() const;
@@ -36,12 +42,16 @@ public:
 private:
     bool vertical() const { return style & kVertical; }
     bool fromMax() const { return vertical() ? !(style & kTop) : bool(style & kRight); }
+    // Sets the value for the handle's leading edge at where less the grab offset.
+    void follow(CDrawContext* context, CPoint where);
 
     int minPos;
     int maxPos;
     CBitmap* handle;
     CPoint offset;
     long style;
+    bool twoState = false;
+    int grab = 0; // where the handle was taken, from its leading edge
 };
 
 class CVerticalSlider : public CSlider {

@@ -1,6 +1,7 @@
 #include "platform/gui/CView.h"
 
 #include "platform/gui/CBitmap.h"
+#include "platform/gui/CDrawContext.h"
 #include "platform/gui/CFrame.h"
 
 CView::CView(const CRect& size) : size(size) {}
@@ -15,7 +16,25 @@ void CView::draw(CDrawContext* context) {
         background->draw(context, size, CPoint(0, 0));
 }
 
-void CView::mouse(CDrawContext*, CPoint&) {}
+void CView::mouse(CDrawContext* context, CPoint& where) {
+    if (!onMouseDown(context, where, context->getMouseButtons()))
+        return;
+    for (;;) {
+        const long buttons = context->getMouseButtons();
+        context->getMouseLocation(where);
+        if (!onMouseMoved(context, where, buttons))
+            return;
+        doIdleStuff();
+    }
+}
+
+bool CView::onMouseDown(CDrawContext*, CPoint, long) {
+    return false;
+}
+
+bool CView::onMouseMoved(CDrawContext*, CPoint, long) {
+    return false;
+}
 
 void CView::setDirty(bool state) {
     dirty.store(state, std::memory_order_relaxed);

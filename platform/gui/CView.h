@@ -24,8 +24,19 @@ public:
     // Paints the view into the context at its rectangle (frame coordinates). The base draws
     // its background bitmap, if any, from the bitmap's top-left corner.
     virtual void draw(CDrawContext* context);
-    // A mouse button went down at where (frame coordinates) on this view.
+    // A mouse button went down at where (frame coordinates) on this view, and the window reports
+    // nothing more of the gesture: the view follows it here until it ends, polling the buttons
+    // and the pointer through the context and letting the editor breathe (doIdleStuff) between
+    // polls. The base feeds the polls to onMouseDown and onMouseMoved below, so a view written
+    // for pointer events behaves the same on either kind of window.
     virtual void mouse(CDrawContext* context, CPoint& where);
+
+    // Gestures by events. A press on the view: buttons are the kLButton .. kAlt bits held with
+    // it. Answering true makes the view the owner of the gesture: every later move, press and
+    // release reaches its onMouseMoved, with the buttons held then, until that answers false
+    // (the gesture is over). The base takes no gesture.
+    virtual bool onMouseDown(CDrawContext* context, CPoint where, long buttons);
+    virtual bool onMouseMoved(CDrawContext* context, CPoint where, long buttons);
 
     // A dirty view is redrawn by the frame at its next idle.
     virtual void setDirty(bool state = true);
@@ -50,7 +61,7 @@ public:
     void setFrame(CFrame* owner) { frame = owner; }
     CFrame* getFrame() const { return frame; }
 
-    // Lets the editor breathe during a modal mouse loop: reaches the editor's doIdleStuff
+    // Lets the editor breathe during a polling mouse loop: reaches the editor's doIdleStuff
     // through the frame (redraws, host idle call). Does nothing outside a frame.
     virtual void doIdleStuff();
 

@@ -13,6 +13,8 @@ public:
     virtual bool canParameterBeAutomated(int32_t index) { return index >= 0 && index < numParams; }
     virtual bool getInputProperties(int32_t, VstPinProperties*) { return false; }
     virtual bool getOutputProperties(int32_t, VstPinProperties*) { return false; }
+    // Fills what a host may show for a parameter; false leaves the record alone.
+    virtual bool getParameterProperties(int32_t, VstParameterProperties*) { return false; }
     virtual int32_t getPlugCategory() { return kPlugCategUnknown; }
     virtual bool getEffectName(char*) { return false; }
     virtual bool getVendorString(char*) { return false; }

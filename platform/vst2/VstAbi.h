@@ -108,6 +108,7 @@ enum AEffectOpcodes : int32_t {
     effGetVendorVersion = 49,
     effCanDo = 51,
     effGetTailSize = 52,
+    effGetParameterProperties = 56,
     effGetVstVersion = 58,
 };
 
@@ -211,6 +212,37 @@ enum VstPinPropertiesFlags : int32_t {
     kVstPinUseSpeaker = 1 << 2,
 };
 
+// What a host may show for a parameter (effGetParameterProperties); a field counts only when
+// its flag is set.
+struct VstParameterProperties {
+    float stepFloat;
+    float smallStepFloat;
+    float largeStepFloat;
+    char label[kVstMaxLabelLen];
+    int32_t flags;
+    int32_t minInteger;
+    int32_t maxInteger;
+    int32_t stepInteger;
+    int32_t largeStepInteger;
+    char shortLabel[kVstMaxShortLabelLen];
+    int16_t displayIndex;
+    int16_t category;
+    int16_t numParametersInCategory;
+    int16_t reserved;
+    char categoryLabel[24];
+    char future[16];
+};
+
+enum VstParameterFlags : int32_t {
+    kVstParameterIsSwitch = 1,
+    kVstParameterUsesIntegerMinMax = 1 << 1,
+    kVstParameterUsesFloatStep = 1 << 2,
+    kVstParameterUsesIntStep = 1 << 3,
+    kVstParameterSupportsDisplayIndex = 1 << 4,
+    kVstParameterSupportsDisplayCategory = 1 << 5,
+    kVstParameterCanRamp = 1 << 6,
+};
+
 struct ERect {
     int16_t top;
     int16_t left;
@@ -252,5 +284,12 @@ static_assert(offsetof(VstEvents, events) == (kIs64Bit ? 16 : 8));
 static_assert(sizeof(VstPinProperties) == 80);
 static_assert(offsetof(VstPinProperties, flags) == 64);
 static_assert(offsetof(VstPinProperties, shortLabel) == 72);
+static_assert(sizeof(VstParameterProperties) == 152);
+static_assert(offsetof(VstParameterProperties, label) == 12);
+static_assert(offsetof(VstParameterProperties, flags) == 76);
+static_assert(offsetof(VstParameterProperties, shortLabel) == 96);
+static_assert(offsetof(VstParameterProperties, displayIndex) == 104);
+static_assert(offsetof(VstParameterProperties, categoryLabel) == 112);
+static_assert(offsetof(VstParameterProperties, future) == 136);
 static_assert(sizeof(ERect) == 8);
 static_assert(offsetof(ERect, right) == 6);

@@ -2,6 +2,8 @@
 #include "tests/binary/PluginFixture.h"
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,14 +56,26 @@ protected:
     }
 };
 
-TEST_F(ProgramChunkTest, AFreshInstanceHasInitpatchEverywhereAndZeroValues) {
-    for (int32_t p = 0; p < 128; ++p)
-        ASSERT_EQ(programName(p), "1:Initpatch") << p;
+// Program 0 and every program after the factory ones are fresh; the factory programs (1 to 15)
+// have names of their own, each different.
+TEST_F(ProgramChunkTest, AFreshInstanceHasInitpatchBesideTheFactoryProgramsAndZeroValues) {
+    std::set<std::string> factoryNames;
+    for (int32_t p = 0; p < 128; ++p) {
+        if (p >= 1 && p <= 15)
+            factoryNames.insert(programName(p));
+        else
+            ASSERT_EQ(programName(p), "1:Initpatch") << p;
+    }
+    EXPECT_EQ(factoryNames.size(), 15u);
+    EXPECT_EQ(factoryNames.count("1:Initpatch"), 0u);
     EXPECT_EQ(host->text(effGetProgramName), "Initpatch");
     EXPECT_EQ(host->dispatch(effGetProgram), 0);
+    // The menus and switches of the shipped layout show their entry or state, the rest 0.
+    const char* const shown[] = {"Beats", "0.00000", "0.00000", "0.00000", "0.00000",
+                                 "Off",   "Off",     "Off",     "0.00000", "0.00000"};
     for (int32_t i = 0; i < 10; ++i) {
         EXPECT_EQ(host->getParameter(i), 0.0f);
-        EXPECT_EQ(textInto(effGetParamDisplay, i), "0.00000");
+        EXPECT_EQ(textInto(effGetParamDisplay, i), shown[i]) << i;
     }
     for (int32_t i : {-1, 0, 9, 10, 100})
         EXPECT_EQ(textInto(effGetParamLabel, i), "Value") << i;
@@ -156,14 +170,16 @@ TEST_F(ProgramChunkTest, AProgramChunkReplacesTheCurrentProgramOnly) {
                                        bank.begin() + 10 * kProgramBytes);
     // A name without a terminator in its 24 bytes reads as its first 23 characters.
     std::memset(program.data(), 'N', 24);
+    const std::string second = programName(2);
+    const std::string fourth = programName(4);
     host->dispatch(effSetProgram, 0, 3);
     ASSERT_EQ(setChunk(program, true, kProgramBytes), 1);
     EXPECT_EQ(chunk(true), program);
     EXPECT_EQ(host->text(effGetProgramName), std::string(23, 'N'));
     EXPECT_EQ(programName(3), "1:" + std::string(23, 'N'));
     EXPECT_FLOAT_EQ(host->getParameter(2), 9.0f / 128.0f + 2.0f / 1e4f);
-    EXPECT_EQ(programName(2), "1:Initpatch");
-    EXPECT_EQ(programName(4), "1:Initpatch");
+    EXPECT_EQ(programName(2), second);
+    EXPECT_EQ(programName(4), fourth);
 }
 
 TEST_F(ProgramChunkTest, ProgramNamesAreCutTo23Characters) {

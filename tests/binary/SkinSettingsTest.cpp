@@ -1,9 +1,11 @@
 // Where an instance looks for its skins and layout: a copy of the built module in a folder of
-// its own, with a KestraSkins folder beside it, and an empty settings store.
+// its own, with a KestraSkins folder beside it, an empty settings store and a home directory
+// without skins.
 #include "tests/binary/PluginFixture.h"
 
 #include "platform/os/Registry.h"
 #include "tests/binary/AudioStream.h"
+#include "tests/editor/SkinFiles.h"
 #include "tests/shell/FreshSettingsStore.h"
 
 #include <chrono>
@@ -34,12 +36,16 @@ protected:
         fs::copy(fs::path(KESTRA_FIXTURE_DIR) / "module" / "KestraSkins", folder / "KestraSkins",
                  fs::copy_options::recursive);
         copyPath = (folder / module.filename()).string();
+        fs::create_directories(folder / "home");
+        oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+        fixtures::setEnvironment("HOME", (folder / "home").string());
         load(copyPath);
     }
 
     void TearDown() override {
         host.reset();
         library.reset();
+        fixtures::setEnvironment("HOME", oldHome);
     }
 
     std::string storedIndex() {
@@ -117,12 +123,13 @@ protected:
     // The settings store is emptied before the fixture opens its first instance.
     FreshSettingsStore store{KESTRA_TEST_WORK_DIR};
     std::string copyPath;
+    std::string oldHome;
 };
 
-TEST_F(SkinSettingsTest, FirstInstanceUsesTheFallbackThenTheModulesOwnFolder) {
-    // The fixture's first instance found no key: it read no layout beside the module, and
-    // stored skin 0 (in a key it created).
-    EXPECT_NE(host->text(effGetParamName, 0), "FixtureMode");
+TEST_F(SkinSettingsTest, FirstInstanceFindsNoSkinsInTheFallbackAndUsesTheModulesOwnFolder) {
+    // The fixture's first instance found no key and no skins in the fallback folder: it read the
+    // layout beside the module, and stored skin 0 (in a key it created).
+    EXPECT_EQ(host->text(effGetParamName, 0), "FixtureMode");
     EXPECT_EQ(storedIndex(), "0");
 
     PluginHost second(*library);

@@ -1,6 +1,7 @@
 // The built plug-in checked the way plug-in validators check one before a host trusts it: open
 // cold and warm, identity and texts, programs, state, automation while processing, the editor
 // opened the ways hosts open it, and noise through every common sample rate and block size.
+#include "engine/SvfFilter.h"
 #include "tests/conformance/PluginRig.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,14 @@ TEST_F(ConformanceTest, RandomProgramChangesThenRestore) {
     auto host = started();
     const std::vector<uint8_t> saved = host->getChunk(false);
     ASSERT_EQ(saved.size(), static_cast<std::size_t>(rig::kBankChunkBytes));
+    const std::vector<int32_t> checked = {0, 1, 64, 127};
+    std::vector<std::vector<float>> values;
+    for (int32_t program : checked) {
+        host->dispatch(effSetProgram, 0, program);
+        values.emplace_back();
+        for (int32_t i = 0; i < rig::kParameters; ++i)
+            values.back().push_back(host->getParameter(i));
+    }
     Random random(7);
     for (int step = 0; step < 400; ++step) {
         const auto program = static_cast<int32_t>(random.below(rig::kPrograms));
@@ -178,14 +187,16 @@ TEST_F(ConformanceTest, RandomProgramChangesThenRestore) {
     }
     ASSERT_TRUE(host->setChunk(saved, false));
     EXPECT_EQ(host->getChunk(false), saved);
-    for (int32_t program : {0, 1, 64, 127}) {
-        host->dispatch(effSetProgram, 0, program);
+    for (std::size_t p = 0; p < checked.size(); ++p) {
+        host->dispatch(effSetProgram, 0, checked[p]);
         for (int32_t i = 0; i < rig::kParameters; ++i)
-            EXPECT_EQ(host->getParameter(i), 0.0f) << "program " << program << " param " << i;
+            EXPECT_EQ(host->getParameter(i), values[p][std::size_t(i)])
+                << "program " << checked[p] << " param " << i;
     }
 }
 
-// A program change (and so a chunk load) ends a held repeat: the block after it is dry.
+// A program change (and so a chunk load) ends a held repeat: the block after it is dry. Program
+// 100 is a fresh one (the factory programs, which hold the repeat switch on, come first).
 TEST_F(ConformanceTest, ProgramChangeEndsARepeatAtTheNextBlock) {
     for (const bool byChunk : {false, true}) {
         auto host = started(44100.0f, 512);
@@ -203,7 +214,7 @@ TEST_F(ConformanceTest, ProgramChangeEndsARepeatAtTheNextBlock) {
         if (byChunk)
             ASSERT_TRUE(host->setChunk(bank, false));
         else
-            host->dispatch(effSetProgram, 0, 3);
+            host->dispatch(effSetProgram, 0, 100);
         block.fillNoise(random);
         host->processReplacing(block.inputs, block.outputs, 512);
         EXPECT_EQ(block.out[0], block.in[0]) << (byChunk ? "chunk load" : "program change");
@@ -439,9 +450,10 @@ TEST_F(ConformanceTest, InPlaceProcessingMatchesSeparateBuffers) {
     }
 }
 
-// Below about 35 kHz the filters' top cutoffs come close to their stability limit; loud noise
-// through a switch repeat must still come out finite and no louder than the filters' resonance
-// can make it.
+// Below about 35 kHz the filters' top cutoffs come close to their stability limit, and loud noise
+// through a switch repeat makes them run away: the output must still come out finite, each
+// runaway caught by the filters' guard and started again from silence before it passes the
+// guard's limit.
 TEST_F(ConformanceTest, FiltersStayBoundedAtLowSampleRates) {
     for (const float rate : {8000.0f, 22050.0f, 24000.0f, 32000.0f}) {
         for (const float filter : {kMenuStep, 2 * kMenuStep}) {
@@ -464,7 +476,7 @@ TEST_F(ConformanceTest, FiltersStayBoundedAtLowSampleRates) {
                             peak = std::isfinite(sample) ? std::max(peak, std::fabs(sample))
                                                          : INFINITY;
                 }
-                EXPECT_LT(peak, 256.0f)
+                EXPECT_LT(peak, SvfFilter::kRunawayLimit)
                     << rate << " Hz, filter " << filter * 128 << ", resonance " << resonance;
             }
         }

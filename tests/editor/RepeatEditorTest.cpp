@@ -2,6 +2,7 @@
 // where, what their handles span, menu entries, drawing and hit order, the automation a gesture
 // sends, and how open and close treat the control table.
 #include "editor/RepeatEditor.h"
+#include "editor/ControlPlacement.h"
 #include "editor/XYPadControl.h"
 #include "tests/editor/EditorFixtures.h"
 
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +140,49 @@ TEST_F(EditorTest, MissingSizeBitmapGivesAnEmptyRectangleAtTheLayoutPosition) {
     EXPECT_EQ(widget(0)->getViewSize(), CRect(10, 20, 10, 20));
 }
 
+// Layout positions may be any 32-bit number; a control whose rectangle or handle range leaves
+// the toolkit's coordinates is not created, and the others are.
+TEST_F(EditorTest, AControlWhoseRectangleDoesNotFitIsNotCreated) {
+    build();
+    rig->layout(0, "Knob", 2147483600, 20);   // 2147483600 + 40 leaves the 32-bit range
+    rig->layout(1, "XYPad", 20, -2147483647); // top far above any screen
+    rig->layout(2, "SliderV", 16777200, 10);  // right edge 16777220 just past the limit
+    rig->layout(3, "SliderH", -2147483648, 0);
+    rig->layout(4, "Menu", 10, 2147483647);
+    rig->layout(5, "Knob", 16777176, -16777216); // right edge 16777216: exactly fits
+    rig->layout(9, "Knob", 100, 100);
+    open();
+    EXPECT_EQ(tagsInFrameOrder(), (std::vector<long>{5, 9}));
+    EXPECT_EQ(widget(5)->getViewSize(), CRect(16777176, -16777216, 16777216, -16777166));
+    for (int slot : {0, 1, 2, 3, 4})
+        EXPECT_EQ(rig->controls.slots[slot].attached(), nullptr) << slot;
+    rig->editor().idle();
+}
+
+TEST(ControlPlacement, RectanglesWithinTheCoordinatesOnly) {
+    const int32_t limit = int32_t(kMaxControlCoordinate);
+    const struct {
+        int32_t x, y, width, height;
+        std::optional<CRect> placed;
+    } cases[] = {
+        {10, 20, 40, 50, CRect(10, 20, 50, 70)},
+        {10, 20, 0, 0, CRect(10, 20, 10, 20)},
+        {10, 20, -5, -6, CRect(5, 14, 10, 20)},
+        {-limit, -limit, 0, 0, CRect(-limit, -limit, -limit, -limit)},
+        {limit - 74, 0, 74, 1, CRect(limit - 74, 0, limit, 1)},
+        {limit - 73, 0, 74, 1, std::nullopt},
+        {2147483600, 0, 74, 1, std::nullopt},
+        {0, INT32_MIN, 1, 1, std::nullopt},
+        {0, INT32_MAX, 1, INT32_MAX, std::nullopt},
+        {-limit, 0, -1, 1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(controlRectangle(c.x, c.y, c.width, c.height), c.placed)
+            << c.x << ", " << c.y << ", " << c.width << " x " << c.height;
+    EXPECT_EQ(controlCoordinate(kMaxControlCoordinate), limit);
+    EXPECT_EQ(controlCoordinate(int64_t{INT32_MIN} - 1), std::nullopt);
+}
+
 TEST_F(EditorTest, OnlyKnownTypesOnPageZeroInTheParameterSlotsGetWidgets) {
     build();
     rig->layout(0, "Knob", 10, 10);
@@ -245,7 +291,7 @@ TEST_F(EditorTest, OverlappingWidgetsAreDrawnAndHitInSlotOrder) {
     }
 }
 
-TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros) {
+TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseOnEachChangeThenZeros) {
     build();
     rig->layout(1, "XYPad", 300, 20); // 64 x 48
     rig->layout(3, "Knob", 10, 10);
@@ -253,10 +299,12 @@ TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros)
     window->press(kLButton, CPoint(300, 20));
     window->state(kLButton, CPoint(300, 20));
     window->state(kLButton, CPoint(316, 32));
+    window->state(kLButton, CPoint(316, 32)); // resting: nothing to send
     window->state(kLButton | kRButton, CPoint(332, 44));
     window->state(kLButton, CPoint(400, 100));
     rig->editor().idle();
     const std::vector<Automation> expected = {
+        {3, 0.0f},  {4, 0.0f},  {5, 1.0f}, {6, 0.0f}, // pressed at the top-left corner
         {3, 0.25f}, {4, 0.25f}, {5, 1.0f}, {6, 0.0f}, // (316, 32)
         {3, 0.5f},  {4, 0.5f},  {5, 1.0f}, {6, 1.0f}, // (332, 44), right button too
         {3, 1.0f},  {4, 1.0f},  {5, 1.0f}, {6, 0.0f}, // beyond the bottom-right corner
@@ -268,6 +316,41 @@ TEST_F(EditorTest, PadDragSendsPositionCutoffRepeatAndReverseEveryPassThenZeros)
     rig->editor().idle();
     EXPECT_EQ(widget(3)->getValue(), 0.0f);
     EXPECT_GE(rig->idleCalls, 3); // the host breathed on every pass
+}
+
+// Repeat (slot 5) is a switch: its slider's handle jumps to the end nearer to where it is
+// dragged and shows the state the engine plays. Slider1.bmp is 120 x 16 at (100, 300), its
+// handle 20 x 10: the leading edge moves from 100 to 209, and the handle spans rows 303 to 312.
+TEST_F(EditorTest, ASwitchSliderShowsItsHandleAtTheEndItSnappedTo) {
+    build();
+    rig->layout(5, "SliderH", 100, 300);
+    rig->layout(4, "SliderH", 100, 340); // not a switch: stays where it is dragged
+    open();
+    const CColor handle = fileColour(kHorizontalSliderHandleBitmap);
+    const CColor track = fileColour(kHorizontalSliderBitmap);
+    struct Case {
+        int slot;
+        int dragTo; // the pointer, 5 pixels right of the handle's leading edge
+        float value;
+        int handleLeft;
+    };
+    const Case cases[] = {
+        {5, 140, 0.0f, 100},        // edge 135: 35 of 109, nearer off
+        {5, 170, 1.0f, 209},        // edge 165: 65 of 109, nearer on
+        {5, 120, 0.0f, 100},        // back below the middle
+        {4, 170, 65.0f / 109, 165}, // a plain slider keeps the place
+    };
+    for (const Case& c : cases) {
+        const int row = c.slot == 5 ? 308 : 348;
+        const int from = static_cast<CSlider*>(widget(c.slot))->handleRect().left + 5;
+        window->press(kLButton, CPoint(from, row));
+        window->state(kLButton, CPoint(from, row));
+        window->state(kLButton, CPoint(c.dragTo, row));
+        rig->editor().idle();
+        EXPECT_FLOAT_EQ(widget(c.slot)->getValue(), c.value) << c.dragTo;
+        EXPECT_EQ(shown(c.handleLeft, row), handle) << c.dragTo;
+        EXPECT_EQ(shown(c.handleLeft == 100 ? 200 : 101, row), track) << c.dragTo;
+    }
 }
 
 // Decisions for a layout that breaks the pad's slot convention.

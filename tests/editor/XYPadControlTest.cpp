@@ -154,15 +154,15 @@ TEST(XYPadImages, HoldsOneReferenceOnEachImageUntilDestroyed) {
     }
 }
 
-// Pointer tracking. Each scripted state is one poll of the buttons; the first poll is the
-// pad's check that a button it serves is down.
+// Pointer tracking. Each scripted state is one poll of the buttons; the first poll gives the
+// buttons of the press. A poll that changes nothing is not reported.
 struct TrackingCase {
     const char* name;
     std::vector<std::pair<long, CPoint>> states; // after the press at the first state's point
     std::vector<Report> expected;
 };
 
-TEST(XYPadTracking, ReportsEveryPassAndOneAllZeroRoundOnRelease) {
+TEST(XYPadTracking, ReportsEachChangeAndOneAllZeroRoundOnRelease) {
     const float lastColumn = 49.0f / 50.0f;
     const float lastRow = 39.0f / 40.0f;
     const TrackingCase cases[] = {
@@ -181,7 +181,7 @@ TEST(XYPadTracking, ReportsEveryPassAndOneAllZeroRoundOnRelease) {
           {kLButton, {500, -3}},
           {kLButton, {35, 900}},
           {0, {700, 700}}},
-         {{0, 0.5f, 1, 0}, {1, 0, 1, 0}, {0.5f, 1, 1, 0}, {0, 0, 0, 0}}},
+         {{0.4f, 0.5f, 1, 0}, {0, 0.5f, 1, 0}, {1, 0, 1, 0}, {0.5f, 1, 1, 0}, {0, 0, 0, 0}}},
         {"right button reverses",
          {{kRButton, {35, 40}}, {kRButton, {35, 40}}},
          {{0.5f, 0.5f, 1, 1}, {0, 0, 0, 0}}},
@@ -190,7 +190,7 @@ TEST(XYPadTracking, ReportsEveryPassAndOneAllZeroRoundOnRelease) {
           {kLButton | kRButton, {35, 40}},
           {kLButton, {35, 40}},
           {kLButton, {35, 40}}},
-         {{0.5f, 0.5f, 1, 1}, {0.5f, 0.5f, 1, 0}, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}}},
+         {{0.5f, 0.5f, 1, 1}, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}}},
         {"modifier keys play no part",
          {{kLButton | kShift | kAlt, {35, 40}}, {kLButton | kControl, {35, 40}}},
          {{0.5f, 0.5f, 1, 0}, {0, 0, 0, 0}}},
@@ -202,7 +202,7 @@ TEST(XYPadTracking, ReportsEveryPassAndOneAllZeroRoundOnRelease) {
         for (const auto& [buttons, where] : c.states)
             f.window->state(buttons, where);
         // The press as the window reports it; the pad tracks until the script releases.
-        f.frame->onMouseDown(c.states.front().second);
+        f.frame->onMouseDown(c.states.front().second, c.states.front().first);
         EXPECT_EQ(f.listener.reports, c.expected) << c.name;
         EXPECT_EQ(f.pad->isDirty(), !c.expected.empty()) << c.name;
         EXPECT_EQ(f.pad->xValue + f.pad->yValue + f.pad->pressValue + f.pad->rightValue, 0.0f)

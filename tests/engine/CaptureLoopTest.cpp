@@ -96,7 +96,8 @@ TEST(CaptureLoopRows, NotePositionsSelectTheirOwnRow) {
         int32_t row;
     } between[] = {{0.3f, 1},          {1.0f / 6.0f - 0.001f, 0},
                    {0.5f - 0.001f, 2}, {0.9999f, 5},
-                   {-0.1f, 0},         {0.0f, 0}};
+                   {-0.1f, 0},         {0.0f, 0},
+                   {0.333332f, 1},     {0.4999995f, 2}};
     for (const auto& c : between) {
         SCOPED_TRACE(c.position);
         EXPECT_EQ(CaptureLoop::divisionRow(c.position), c.row);

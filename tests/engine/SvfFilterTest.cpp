@@ -201,3 +201,72 @@ TEST(SvfFilterProcessing, PairGivesExactlyWhatEachFilterGivesAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// The two passes of the header's recurrence without any guard, as the reference for signals
+// the filter renders finite and stable.
+std::vector<float> unguardedLowPass(const SvfFilter& coefficients, std::vector<float> samples) {
+    const double f = coefficients.f();
+    const double q = coefficients.q();
+    auto clamp = [](double v) { return v > 1.0 ? 1.0 : (v <= -1.0 ? -1.0 : v); };
+    float low = 0.0f, band = 0.0f;
+    for (float& sample : samples) {
+        const double x = sample;
+        const double low1 = low + f * band;
+        const double band1 = clamp(band) + f * (x - q * band - low1);
+        const double low2 = low1 + f * band1;
+        const double band2 = clamp(band1) + f * (x - q * band1 - low2);
+        low = float(low2);
+        band = float(band2);
+        sample = float(low1);
+    }
+    return samples;
+}
+
+} // namespace
+
+// Loud but stable signals (states up to about 70 and 200) are filtered exactly as the
+// recurrence gives them; nothing is zeroed on their way.
+TEST(SvfFilterProcessing, LoudStableSignalsRenderAsTheRecurrenceGivesThem) {
+    std::vector<float> dc(44100, 70.0f);
+    std::vector<float> tone(44100);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(100.0 * std::sin(2.0 * std::numbers::pi * 40.0 * double(i) / 44100.0));
+    for (const std::vector<float>* input : {&dc, &tone}) {
+        for (const float cutoff : {0.0f, 0.5f, 0.9f}) {
+            for (const float resonance : {0.0f, 0.5f, 1.0f}) {
+                SvfFilter filter;
+                filter.setParams(cutoff, resonance, 44100);
+                std::vector<float> samples = *input;
+                filter.processLowPass(samples.data(), int32_t(samples.size()));
+                const std::vector<float> expected = unguardedLowPass(filter, *input);
+                ASSERT_TRUE(std::isfinite(expected.back()));
+                EXPECT_EQ(samples, expected) << "cutoff " << cutoff << ", resonance " << resonance
+                                             << (input == &dc ? ", DC" : ", 40 Hz");
+            }
+        }
+    }
+}
+
+// A runaway is caught before it is no longer finite: at 22050 Hz with the cutoff fully open the
+// recurrence grows without bound on a full-scale square wave; the filter starts again from
+// silence instead and stays within its limit.
+TEST(SvfFilterProcessing, ARunawayStartsAgainFromSilence) {
+    SvfFilter filter;
+    filter.setParams(1.0f, 0.0f, 22050);
+    std::vector<float> square(22050);
+    for (std::size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 2) % 2 ? 1.0f : -1.0f;
+    const std::vector<float> unguarded = unguardedLowPass(filter, square);
+    ASSERT_FALSE(std::isfinite(unguarded.back())) << "the scene does not run away";
+    filter.processLowPass(square.data(), int32_t(square.size()));
+    int restarts = 0;
+    for (float sample : square) {
+        ASSERT_TRUE(std::isfinite(sample));
+        EXPECT_LT(std::fabs(sample), 4.0 * SvfFilter::kRunawayLimit);
+        restarts += sample == 0.0f;
+    }
+    EXPECT_GT(restarts, 0);
+    EXPECT_LE(std::fabs(filter.low()), SvfFilter::kRunawayLimit);
+}

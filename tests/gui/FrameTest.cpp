@@ -35,13 +35,13 @@ TEST(FramePress, GoesToTheTopmostEnabledViewHoldingThePointEdgesIncluded) {
     for (const Case& c : cases) {
         lower->presses.clear();
         upper->presses.clear();
-        f.frame->onMouseDown(c.where);
+        f.frame->onMouseDown(c.where, kLButton);
         EXPECT_EQ(int(lower->presses.size()), c.lowerPresses) << c.where.h << "," << c.where.v;
         EXPECT_EQ(int(upper->presses.size()), c.upperPresses) << c.where.h << "," << c.where.v;
     }
     upper->setMouseEnabled(false);
     lower->presses.clear();
-    f.frame->onMouseDown(CPoint(45, 45));
+    f.frame->onMouseDown(CPoint(45, 45), kLButton);
     EXPECT_EQ(lower->presses.size(), 1u);
     EXPECT_TRUE(upper->presses.empty());
 }

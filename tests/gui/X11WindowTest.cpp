@@ -4,10 +4,12 @@
 // GoogleTest first: Xlib's macros (None, Bool, True) would break its templates.
 #include <gtest/gtest.h>
 
+#include "platform/gui/COptionMenu.h"
 #include "platform/gui/x11/X11Window.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <chrono>
@@ -99,58 +101,110 @@ TEST_F(X11Fixture, RepaintsWhatTheServerLost) {
     EXPECT_EQ(windowPixel(30, 30), 0xff0000u);
 }
 
-// Records what the context reports during a press, then releases the button itself.
-class ProbeView : public CView {
-public:
-    ProbeView(const CRect& size, X11Fixture& test) : CView(size), test(test) {}
-    void mouse(CDrawContext* context, CPoint& where) override {
-        pressedAt = where;
-        held = context->getMouseButtons();
-        context->getMouseLocation(location);
-        test.movePointer(350, 250); // outside the frame's window, inside the parent
-        CPoint outside;
-        context->getMouseLocation(outside);
-        outsideLocation = outside;
-        test.button(heldButton, false);
-        afterRelease = context->getMouseButtons();
-    }
-    X11Fixture& test;
-    unsigned int heldButton = Button1;
-    CPoint pressedAt, location, outsideLocation;
-    long held = -1, afterRelease = -1;
+// Records a gesture as the frame hands it over, and owns it until the last button is up.
+struct PointerRecord {
+    bool down;
+    CPoint where;
+    long buttons;
+    bool operator==(const PointerRecord&) const = default;
 };
 
-TEST_F(X11Fixture, PressesArriveThroughIdleAndThePointerComesFromTheServer) {
-    struct Case {
-        unsigned int button;
-        long bits;
-    };
-    for (const Case c : {Case{Button1, kLButton}, Case{Button3, kRButton}}) {
-        auto* probe = new ProbeView(CRect(0, 0, 300, 200), *this);
-        probe->heldButton = c.button;
-        frame->addView(probe);
-        frame->idle();
-        movePointer(40, 30);
-        button(c.button, true);
-        frame->idle(); // the press is pumped here
-        EXPECT_EQ(probe->pressedAt, CPoint(40, 30));
-        EXPECT_EQ(probe->held, c.bits);
-        EXPECT_EQ(probe->location, CPoint(40, 30));
-        EXPECT_EQ(probe->outsideLocation, CPoint(350, 250));
-        EXPECT_EQ(probe->afterRelease, 0);
-        probe->setMouseEnabled(false);
+class GestureProbe : public CView {
+public:
+    using CView::CView;
+    bool onMouseDown(CDrawContext*, CPoint where, long buttons) override {
+        records.push_back({true, where, buttons});
+        return true;
     }
+    bool onMouseMoved(CDrawContext*, CPoint where, long buttons) override {
+        records.push_back({false, where, buttons});
+        return buttons & (kLButton | kMButton | kRButton);
+    }
+    std::vector<PointerRecord> records;
+};
+
+TEST_F(X11Fixture, AWholeGestureArrivesAsEventsInOrderWithTheButtonsOfEach) {
+    auto* probe = new GestureProbe(CRect(0, 0, 300, 200));
+    frame->addView(probe);
+    frame->idle();
+    // All of it happens between two idles, as a quick click does in a host that idles slowly.
+    movePointer(40, 30);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), True, 0);
+    button(Button1, true);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Shift_L), False, 0);
+    movePointer(350, 250); // outside the frame's window, inside the parent
+    button(Button3, true);
+    button(Button3, false);
+    button(Button1, false);
+    movePointer(100, 100); // no button held: no event
+    button(Button3, true); // a new gesture
+    button(Button3, false);
+    const std::vector<PointerRecord> expected = {
+        {true, {40, 30}, kLButton | kShift},
+        {false, {350, 250}, kLButton},
+        {false, {350, 250}, kLButton | kRButton}, // a second button belongs to the gesture
+        {false, {350, 250}, kLButton},
+        {false, {350, 250}, 0},
+        {true, {100, 100}, kRButton},
+        {false, {100, 100}, 0},
+    };
+    // The events reach the frame's own connection in their own time.
+    for (int attempt = 0; attempt < 400 && probe->records.size() < expected.size(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
+    EXPECT_EQ(probe->records, expected);
 }
 
-TEST_F(X11Fixture, PopupMenuAnswersTheEntryClicked) {
-    const std::vector<std::string> entries{"Off", "Low-pass", "High-pass"};
-    const FontSpec font = fontSpec(kNormalFont);
-    const int rowHeight = font.height + 8;
+// The host hides its window during a drag: the press's grab ends with it and the release goes
+// elsewhere, yet the gesture still ends, where the pointer was let go.
+TEST_F(X11Fixture, AGestureWhoseReleaseWentElsewhereEndsAtTheNextIdle) {
+    auto* probe = new GestureProbe(CRect(0, 0, 300, 200));
+    frame->addView(probe);
+    frame->idle();
+    movePointer(40, 30);
+    button(Button1, true);
+    for (int attempt = 0; attempt < 400 && probe->records.empty(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
+    XUnmapWindow(display, parent);
+    XSync(display, False);
+    movePointer(60, 50);
+    button(Button1, false);
+    XMapWindow(display, parent);
+    XSync(display, False);
+    for (int attempt = 0; attempt < 400 && probe->records.size() < 2; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
+    const std::vector<PointerRecord> expected = {
+        {true, {40, 30}, kLButton},
+        {false, {60, 50}, 0},
+    };
+    EXPECT_EQ(probe->records, expected);
+}
+
+// The popup menu leaves the thread free: the press returns with the menu open, and the choice
+// reaches the menu at a later idle.
+TEST_F(X11Fixture, PopupMenuStaysOpenAcrossIdlesAndAnswersTheEntryClicked) {
+    auto* menu = new COptionMenu(CRect(20, 20, 120, 40), nullptr, 0);
+    for (const char* entry : {"Off", "Low-pass", "High-pass"})
+        menu->addEntry(entry);
+    frame->addView(menu);
+    frame->idle();
+    const int rowHeight = fontSpec(kSystemFont).height + 8;
+    std::atomic<bool> returned{false};
     std::atomic<bool> clicked{false};
-    // A second client waits for the popup to appear, then clicks its third row.
+    std::atomic<bool> clickedAfterReturn{false};
+    // A second client waits for the popup and for the press to have returned (or gives up
+    // waiting for the latter), then clicks the popup's third row.
     std::thread user([&] {
         Display* other = XOpenDisplay(nullptr);
-        for (int attempt = 0; attempt < 500 && !clicked; ++attempt) {
+        for (int attempt = 0; attempt < 300 && !clicked; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!returned && attempt < 200)
+                continue;
             Window root = 0, parentOfRoot = 0, *children = nullptr;
             unsigned int count = 0;
             XQueryTree(other, DefaultRootWindow(other), &root, &parentOfRoot, &children, &count);
@@ -158,6 +212,7 @@ TEST_F(X11Fixture, PopupMenuAnswersTheEntryClicked) {
                 XWindowAttributes a;
                 if (XGetWindowAttributes(other, children[i], &a) && a.override_redirect &&
                     a.map_state == IsViewable) {
+                    clickedAfterReturn = returned.load();
                     XTestFakeMotionEvent(other, DefaultScreen(other), a.x + 10,
                                          a.y + 2 * rowHeight + 3, 0);
                     XTestFakeButtonEvent(other, Button1, True, 0);
@@ -168,14 +223,19 @@ TEST_F(X11Fixture, PopupMenuAnswersTheEntryClicked) {
             }
             if (children)
                 XFree(children);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         XCloseDisplay(other);
     });
-    const int chosen = x11->popupMenu(PopupRequest{entries, 0, CRect(20, 20, 120, 40), font});
+    frame->onMouseDown(CPoint(30, 30), kLButton);
+    returned = true;
+    for (int attempt = 0; attempt < 400 && menu->getValue() != 2.0f; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame->idle();
+    }
     user.join();
-    ASSERT_TRUE(clicked);
-    EXPECT_EQ(chosen, 2);
+    ASSERT_TRUE(clicked) << "no popup";
+    EXPECT_TRUE(clickedAfterReturn) << "the press waited for the choice";
+    EXPECT_EQ(menu->getValue(), 2.0f);
 }
 
 TEST(X11Backend, RefusesAParentThatIsNotAWindow) {

@@ -3,6 +3,7 @@
 #include "formats/vst2/RepeatEffect.h"
 #include "formats/vst2/VstEditorBridge.h"
 
+#include "core/FactoryPrograms.h"
 #include "tests/shell/FreshSettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,8 @@ TEST_F(RepeatEffectTest, BlockSizeReachesTheEngineAndZeroIsIgnored) {
     EXPECT_EQ(effect->repeatInstance().engine().blockSize(), 512);
 }
 
-TEST_F(RepeatEffectTest, ConstructionLeavesEveryProgramFreshAndTheQueueEmpty) {
+TEST_F(RepeatEffectTest,
+       ConstructionLeavesTheFactoryProgramsAndOtherwiseFreshOnesAndTheQueueEmpty) {
     EXPECT_TRUE(effect->isUsable());
     EXPECT_EQ(effect->repeatInstance().events().eventCount, 0);
     for (int i = 0; i < kEventQueueSize; ++i)
@@ -57,8 +59,13 @@ TEST_F(RepeatEffectTest, ConstructionLeavesEveryProgramFreshAndTheQueueEmpty) {
     ASSERT_EQ(effect->getChunk(&data, false), kBankChunkSize);
     const auto* bank = static_cast<const ProgramRecord*>(data);
     for (int p = 0; p < kNumPrograms; ++p) {
-        EXPECT_STREQ(bank[p].name, "Initpatch");
         EXPECT_EQ(bank[p].spare, 0);
+        if (p >= 1 && p <= kNumFactoryPrograms) {
+            EXPECT_STRNE(bank[p].name, "Initpatch");
+            EXPECT_EQ(bank[p].values[kSlotRepeat], 1.0f) << "a factory program plays at once";
+            continue;
+        }
+        EXPECT_STREQ(bank[p].name, "Initpatch");
         for (float value : bank[p].values)
             ASSERT_EQ(value, 0.0f);
     }

@@ -145,6 +145,20 @@ TEST(RepeatInstanceKinds, SwitchesAndMenusAnswerWhatTheyAre) {
     // The menu value selects the entry: 2 / 128 is the third filter entry for the engine.
     instance->setParameter(7, RepeatInstance::menuEntryValue(2));
     EXPECT_EQ(instance->controls().slots[7].mapped(), 2.0f);
+
+    // Display texts name the entry the engine plays, whole where the format gives room.
+    const struct {
+        int32_t index;
+        float value;
+        const char* text;
+    } shown[] = {{7, 0.007812f, "Low-pass"}, {7, 0.0039f, ""}, {0, 0.012f, "Fine"}, {5, 1.0f, "On"},
+                 {5, 0.5f, "0.50000"},       {6, 0.5f, "Off"}};
+    for (const auto& c : shown) {
+        instance->setParameter(c.index, c.value);
+        char text[64];
+        instance->parameterDisplay(c.index, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.index << " at " << c.value;
+    }
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,8 +135,8 @@ protected:
         recordModule(nullptr, (directory + "Kestra.so").c_str());
     }
 
-    std::unique_ptr<SkinCatalogue> load() {
-        auto catalogue = std::make_unique<SkinCatalogue>(kFallback);
+    std::unique_ptr<SkinCatalogue> load(const char* fallback = kFallback) {
+        auto catalogue = std::make_unique<SkinCatalogue>(fallback);
         catalogue->LoadSkins();
         return catalogue;
     }
@@ -143,9 +145,13 @@ protected:
 };
 
 TEST_F(SkinCatalogueTest, WithoutTheKeyTheFallbackAndTheDefaultSkinAreUsedAndZeroStored) {
+    // A fallback folder that holds a skins folder (empty: the list is not read without the key).
+    const std::string fallback =
+        std::string(KESTRA_TEST_WORK_DIR) + kPathSeparator + "fallback-with-skins" + kPathSeparator;
+    std::filesystem::create_directories(fallback + kSkinsFolderName);
     placeModuleIn(kModuleDirectory);
-    auto catalogue = load();
-    EXPECT_STREQ(catalogue->baseDirectory, kFallback);
+    auto catalogue = load(fallback.c_str());
+    EXPECT_EQ(std::string(catalogue->baseDirectory), fallback);
     EXPECT_EQ(skinsOf(*catalogue), (std::vector<Skin>{{"Default", 204, 255, 84}}));
     EXPECT_EQ(catalogue->currentSkin, 0);
     EXPECT_STREQ(catalogue->currentSkinName, "Default");
@@ -155,6 +161,39 @@ TEST_F(SkinCatalogueTest, WithoutTheKeyTheFallbackAndTheDefaultSkinAreUsedAndZer
     EXPECT_EQ(std::string(next->baseDirectory), kModuleDirectory) << "the key exists now";
     EXPECT_EQ(next->skinCount, 2);
 }
+
+// A fallback folder without skins (another account's, another machine's) gives way to the
+// module's own folder; the list is still not read and skin 0 is stored, as with the fallback.
+TEST_F(SkinCatalogueTest, WithoutTheKeyAFallbackWithoutSkinsGivesWayToTheModulesFolder) {
+    placeModuleIn(kModuleDirectory);
+    auto catalogue = load(kFallback);
+    EXPECT_EQ(std::string(catalogue->baseDirectory), kModuleDirectory);
+    EXPECT_EQ(skinsOf(*catalogue), (std::vector<Skin>{{"Default", 204, 255, 84}}));
+    EXPECT_STREQ(catalogue->currentSkinName, "Default");
+    EXPECT_EQ(storedIndex(), "0");
+}
+
+// A module whose path did not fit its buffer has no folder to offer: the fallback stays.
+TEST_F(SkinCatalogueTest, WithoutTheKeyAndWithoutAModulePathTheFallbackStays) {
+    placeModuleIn(std::string(300, 'm') + kPathSeparator);
+    ASSERT_STREQ(gModulePath, "");
+    auto catalogue = load(kFallback);
+    EXPECT_STREQ(catalogue->baseDirectory, kFallback);
+}
+
+#ifndef _WIN32
+// "~/" in the fallback is the home of the user running the instance, read when it starts.
+TEST_F(SkinCatalogueTest, TheFallbacksHomeIsTheRunningUsersHome) {
+    const std::string home = std::string(KESTRA_TEST_WORK_DIR) + "/home-with-skins";
+    std::filesystem::create_directories(home + "/.vst/KestraSkins");
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    placeModuleIn(kModuleDirectory);
+    auto catalogue = load("~/.vst/");
+    EXPECT_EQ(std::string(catalogue->baseDirectory), home + "/.vst/");
+    setenv("HOME", oldHome.c_str(), 1);
+}
+#endif
 
 TEST_F(SkinCatalogueTest, WithTheKeyTheModulesListAndStoredIndexChooseTheSkin) {
     const struct {

@@ -117,7 +117,7 @@ void HeadlessWindow::pumpEvents() {
         steps.pop_front();
         location = step.where;
         if (sink)
-            sink->onMouseDown(step.where);
+            sink->onMouseDown(step.where, step.buttons);
     }
 }
 

@@ -60,6 +60,8 @@ public:
 
     void setEventSink(FrameEvents* newSink) override { sink = newSink; }
     void pumpEvents() override;
+    // The script's states are polled: the frame follows a gesture in its polling loop.
+    bool deliversPointerEvents() const override { return false; }
     long mouseButtons() override;
     CPoint mouseLocation() override { return location; }
     void show(const Surface& picture, const CRect& area) override;

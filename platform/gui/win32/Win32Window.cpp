@@ -33,6 +33,16 @@ bool keyDown(int key) {
     return GetAsyncKeyState(key) < 0;
 }
 
+// The buttons and keys a mouse message says were down with it (left and right as the user sees
+// them); Alt is not in the message and is read from the keyboard.
+long buttonsFromMessage(WPARAM keys) {
+    return ((keys & MK_LBUTTON) ? long(kLButton) : 0L) |
+           ((keys & MK_MBUTTON) ? long(kMButton) : 0L) |
+           ((keys & MK_RBUTTON) ? long(kRButton) : 0L) | ((keys & MK_SHIFT) ? long(kShift) : 0L) |
+           ((keys & MK_CONTROL) ? long(kControl) : 0L) |
+           (GetKeyState(VK_MENU) < 0 ? long(kAlt) : 0L);
+}
+
 // '&' marks a mnemonic in menu texts; entries show it literally.
 std::string menuText(const std::string& entry) {
     std::string text;
@@ -119,7 +129,8 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONDOWN:
         if (sink)
             sink->onMouseDown(
-                CPoint(short(LOWORD(lParam)) + size.left, short(HIWORD(lParam)) + size.top));
+                CPoint(short(LOWORD(lParam)) + size.left, short(HIWORD(lParam)) + size.top),
+                buttonsFromMessage(wParam));
         return 0;
     default:
         return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -1,7 +1,8 @@
 // The Win32 backend: a child window of the host's HWND whose window class is registered with the
 // plug-in module's handle (gModuleHandle), so the class lives and dies with the module. Pictures
-// are copied to the window with SetDIBitsToDevice (also on WM_PAINT); the pointer is polled with
-// GetAsyncKeyState and GetCursorPos; COptionMenu pops up a native menu (TrackPopupMenu).
+// are copied to the window with SetDIBitsToDevice (also on WM_PAINT); after a press the pointer
+// is polled with GetAsyncKeyState and GetCursorPos (the frame's polling loop follows the gesture,
+// as Windows hosts expect); COptionMenu pops up a native menu (TrackPopupMenu).
 #pragma once
 
 #include "platform/gui/FrameWindow.h"
@@ -47,6 +48,7 @@ public:
     void setEventSink(FrameEvents* newSink) override { sink = newSink; }
     // Repaints the parts of the window that need it (its pending paint message).
     void pumpEvents() override;
+    bool deliversPointerEvents() const override { return false; }
     long mouseButtons() override;
     CPoint mouseLocation() override;
     void show(const Surface& picture, const CRect& area) override;

@@ -1,38 +1,35 @@
 #include "platform/gui/x11/X11Window.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-// Xlib reports protocol errors through one process-wide handler whose default exits the process.
-// While the window is created (the only requests that can fail on a bad parent id) a handler
-// that records the error takes its place.
-bool gXError = false;
-int recordXError(Display*, XErrorEvent*) {
-    gXError = true;
-    return 0;
+// Xlib reports a failed request through one process-wide error handler, whose default ends the
+// process, and the host's own toolkit may swap that handler on another thread. Every request
+// that names the host's window or a window inside it (and may fail once the host has destroyed
+// its window) is therefore made through the connection's xcb side as a checked request: its
+// error comes back to the request alone, and the handler is never involved.
+
+// Waits for a checked request's answer; true when the server carried it out.
+bool succeeded(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+    const bool done = error == nullptr;
+    std::free(error);
+    return done;
 }
 
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display(display) {
-        XSync(display, False);
-        gXError = false;
-        previous = XSetErrorHandler(recordXError);
-    }
-    ~ErrorTrap() { XSetErrorHandler(previous); }
-    bool failed() {
-        XSync(display, False);
-        return gXError;
-    }
-
-private:
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*);
-};
+// A checked request whose failure changes nothing (the window went with the host's): its
+// error, if any, is dropped by xcb without a round trip.
+void ignoreFailure(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+    xcb_discard_reply(connection, cookie.sequence);
+}
 
 long buttonsFromMask(unsigned int mask) {
     long buttons = 0;
@@ -51,6 +48,37 @@ long buttonsFromMask(unsigned int mask) {
     return buttons;
 }
 
+// The state bit of a pointer button; 0 for the wheel and other buttons, which play no part.
+unsigned int buttonMask(unsigned int button) {
+    switch (button) {
+    case Button1:
+        return Button1Mask;
+    case Button2:
+        return Button2Mask;
+    case Button3:
+        return Button3Mask;
+    default:
+        return 0;
+    }
+}
+
+// Whether the server takes 24-bit pixels as 32-bit words (its ZPixmap format for depth 24), the
+// layout of a Surface.
+bool takesWordPixels(xcb_connection_t* connection) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == 24)
+            return it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    return false;
+}
+
+bool nativeLittleEndian() {
+    const uint32_t probe = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
 constexpr CColor kPopupBack{236, 236, 236, 255};
 constexpr CColor kPopupHover{60, 110, 180, 255};
 constexpr CColor kPopupText{20, 20, 20, 255};
@@ -63,64 +91,116 @@ std::unique_ptr<X11Window> X11Window::open(void* parentWindow, const CRect& size
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return nullptr;
+    xcb_connection_t* connection = XGetXCBConnection(display);
     XVisualInfo visual{};
-    if (!XMatchVisualInfo(display, DefaultScreen(display), 24, TrueColor, &visual) ||
+    if (!connection || !takesWordPixels(connection) ||
+        !XMatchVisualInfo(display, DefaultScreen(display), 24, TrueColor, &visual) ||
         visual.red_mask != 0xff0000 || visual.green_mask != 0xff00 || visual.blue_mask != 0xff) {
         XCloseDisplay(display);
         return nullptr;
     }
-    std::unique_ptr<X11Window> frameWindow(new X11Window(display, visual, size));
-    const Window parent = Window(reinterpret_cast<uintptr_t>(parentWindow));
-    {
-        ErrorTrap trap(display);
-        frameWindow->colormap = XCreateColormap(display, parent, visual.visual, AllocNone);
-        XSetWindowAttributes attributes{};
-        attributes.colormap = frameWindow->colormap;
-        attributes.border_pixel = 0;
-        attributes.background_pixel = 0;
-        attributes.event_mask = ExposureMask | ButtonPressMask | StructureNotifyMask;
-        frameWindow->window =
-            XCreateWindow(display, parent, 0, 0, unsigned(size.width()), unsigned(size.height()), 0,
-                          visual.depth, InputOutput, visual.visual,
-                          CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attributes);
-        frameWindow->gc = XCreateGC(display, frameWindow->window, 0, nullptr);
-        XMapWindow(display, frameWindow->window);
-        if (trap.failed())
-            return nullptr; // the destructor releases what was made
+    // From here the destructor releases whatever was made, and closes the display.
+    std::unique_ptr<X11Window> frameWindow(new X11Window(display, connection, visual, size));
+    const xcb_window_t parent = xcb_window_t(reinterpret_cast<uintptr_t>(parentWindow));
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, parent), &error);
+    std::free(error);
+    if (!attributes) // not a window of this server
+        return nullptr;
+    std::free(attributes);
+    frameWindow->colormap = xcb_generate_id(connection);
+    if (!succeeded(connection, xcb_create_colormap_checked(connection, XCB_COLORMAP_ALLOC_NONE,
+                                                           frameWindow->colormap, parent,
+                                                           xcb_visualid_t(visual.visualid)))) {
+        frameWindow->colormap = 0;
+        return nullptr;
     }
+    // The window reports whole gestures: a press starts the server's implicit grab, so every
+    // move with a button held and the release come to it, also from outside the window, until
+    // the last button is up.
+    const uint32_t eventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                               XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_BUTTON_MOTION |
+                               XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // In the order of their value bits: back pixel, border pixel, event mask, colormap.
+    const uint32_t values[] = {0, 0, eventMask, frameWindow->colormap};
+    const xcb_window_t window = xcb_generate_id(connection);
+    if (!succeeded(connection, xcb_create_window_checked(
+                                   connection, uint8_t(visual.depth), window, parent, 0, 0,
+                                   uint16_t(size.width()), uint16_t(size.height()), 0,
+                                   XCB_WINDOW_CLASS_INPUT_OUTPUT, xcb_visualid_t(visual.visualid),
+                                   XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK |
+                                       XCB_CW_COLORMAP,
+                                   values)))
+        return nullptr;
+    frameWindow->window = window;
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    if (!succeeded(connection, xcb_create_gc_checked(connection, gc, window, 0, nullptr)))
+        return nullptr;
+    frameWindow->gc = gc;
+    if (!succeeded(connection, xcb_map_window_checked(connection, window)))
+        return nullptr;
     return frameWindow;
 }
 
-X11Window::X11Window(Display* display, const XVisualInfo& visual, const CRect& size)
-    : display(display), visual(visual), size(size) {}
+X11Window::X11Window(Display* display, xcb_connection_t* connection, const XVisualInfo& visual,
+                     const CRect& size)
+    : display(display), connection(connection), visual(visual), size(size) {}
 
 X11Window::~X11Window() {
-    {
-        ErrorTrap trap(display); // the host may have destroyed its parent window already
-        if (gc)
-            XFreeGC(display, gc);
-        if (window)
-            XDestroyWindow(display, window);
-        if (colormap)
-            XFreeColormap(display, colormap);
-        trap.failed();
-    }
+    if (popup) // closed with the editor: nobody waits for the choice
+        removePopup();
+    // The host may have destroyed its window, and this one with it, already.
+    if (gc)
+        ignoreFailure(connection, xcb_free_gc_checked(connection, gc));
+    if (window)
+        ignoreFailure(connection, xcb_destroy_window_checked(connection, window));
+    if (colormap)
+        ignoreFailure(connection, xcb_free_colormap_checked(connection, colormap));
     XCloseDisplay(display);
 }
 
 void X11Window::handle(const XEvent& event) {
+    if (popup && event.xany.window == popup->window) {
+        handlePopup(event);
+        return;
+    }
     if (event.xany.window != window || !sink)
         return;
-    if (event.type == Expose) {
+    const auto at = [this](int x, int y) { return CPoint(x + size.left, y + size.top); };
+    switch (event.type) {
+    case Expose: {
         const XExposeEvent& e = event.xexpose;
         sink->onExpose(CRect(e.x, e.y, e.x + e.width, e.y + e.height).offset(size.left, size.top));
-    } else if (event.type == ButtonPress && event.xbutton.button >= Button1 &&
-               event.xbutton.button <= Button3) {
-        sink->onMouseDown(CPoint(event.xbutton.x + size.left, event.xbutton.y + size.top));
+        break;
+    }
+    // A button event carries the state from before it: the buttons held after it add or take
+    // away its own button.
+    case ButtonPress:
+        if (const unsigned int mask = buttonMask(event.xbutton.button)) {
+            heldButtons = buttonsFromMask(event.xbutton.state | mask);
+            lastPointer = at(event.xbutton.x, event.xbutton.y);
+            sink->onMouseDown(lastPointer, heldButtons);
+        }
+        break;
+    case ButtonRelease:
+        if (const unsigned int mask = buttonMask(event.xbutton.button)) {
+            heldButtons = buttonsFromMask(event.xbutton.state & ~mask);
+            lastPointer = at(event.xbutton.x, event.xbutton.y);
+            sink->onMouseMoved(lastPointer, heldButtons);
+        }
+        break;
+    case MotionNotify:
+        heldButtons = buttonsFromMask(event.xmotion.state);
+        lastPointer = at(event.xmotion.x, event.xmotion.y);
+        sink->onMouseMoved(lastPointer, heldButtons);
+        break;
+    default:
+        break;
     }
 }
 
-void X11Window::pumpEvents() {
+void X11Window::handlePending() {
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -128,42 +208,85 @@ void X11Window::pumpEvents() {
     }
 }
 
+void X11Window::pumpEvents() {
+    handlePending();
+    constexpr long kAnyButton = kLButton | kMButton | kRButton;
+    if (!(heldButtons & kAnyButton))
+        return;
+    // A gesture is under way. Its release comes to this window only while the press's grab
+    // lasts; a grab ends early when the window stops being viewable (the host hides its window
+    // during a drag), and the release then goes elsewhere. The server's answer comes after
+    // every event it sent before, so those are handled first; a release still missing then
+    // ends the gesture where the pointer is. A window that gives no answer is gone with the
+    // host's, and the gesture ends where it was last seen.
+    CPoint where = lastPointer;
+    long buttons = 0;
+    if (queryPointer(where, buttons))
+        handlePending();
+    if ((heldButtons & kAnyButton) && !(buttons & kAnyButton) && sink) {
+        heldButtons = buttons;
+        sink->onMouseMoved(where, buttons);
+    }
+}
+
+bool X11Window::queryPointer(CPoint& where, long& buttons) {
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, window), &error);
+    std::free(error);
+    if (!reply)
+        return false;
+    where = CPoint(reply->win_x + size.left, reply->win_y + size.top);
+    buttons = buttonsFromMask(reply->mask);
+    std::free(reply);
+    return true;
+}
+
 long X11Window::mouseButtons() {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
-        return 0;
-    return buttonsFromMask(mask);
+    CPoint where;
+    long buttons = 0;
+    return queryPointer(where, buttons) ? buttons : 0;
 }
 
 CPoint X11Window::mouseLocation() {
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
-    return CPoint(x + size.left, y + size.top);
+    CPoint where(size.left, size.top);
+    long buttons = 0;
+    queryPointer(where, buttons);
+    return where;
 }
 
-void X11Window::putImage(Window target, const Surface& picture, const CRect& area) {
+void X11Window::putImage(xcb_drawable_t target, const Surface& picture, const CRect& area) {
     const CRect r = area.intersection(picture.bounds());
     if (r.isEmpty())
         return;
-    XImage* image = XCreateImage(display, visual.visual, unsigned(visual.depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint32_t*>(picture.data())),
-                                 unsigned(picture.width()), unsigned(picture.height()), 32,
-                                 picture.width() * 4);
-    if (!image)
+    // The server's byte order for the 32-bit words, and as many rows per request as its
+    // request length allows.
+    const bool swap = nativeLittleEndian() !=
+                      (xcb_get_setup(connection)->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST);
+    const std::size_t rowWords = std::size_t(r.width());
+    constexpr std::size_t kRequestHeader = 28; // PutImage's, in its big-request form
+    const std::size_t maxBytes = std::size_t(xcb_get_maximum_request_length(connection)) * 4;
+    if (maxBytes <= kRequestHeader) // the connection is broken
         return;
-    // The surface holds native 32-bit words; Xlib swaps them if the server differs.
-    const uint32_t probe = 1;
-    image->byte_order = *reinterpret_cast<const uint8_t*>(&probe) ? LSBFirst : MSBFirst;
-    XPutImage(display, target, gc, image, r.left, r.top, r.left, r.top, unsigned(r.width()),
-              unsigned(r.height()));
-    image->data = nullptr; // the surface owns the pixels
-    XDestroyImage(image);
+    const int rowsPerRequest =
+        int(std::max<std::size_t>(1, (maxBytes - kRequestHeader) / (rowWords * 4)));
+    std::vector<uint32_t> band;
+    for (int top = r.top; top < r.bottom; top += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, r.bottom - top);
+        band.resize(rowWords * std::size_t(rows));
+        for (int y = 0; y < rows; ++y) {
+            const uint32_t* source = picture.row(top + y) + r.left;
+            uint32_t* row = band.data() + rowWords * std::size_t(y);
+            for (std::size_t x = 0; x < rowWords; ++x)
+                row[x] = swap ? __builtin_bswap32(source[x]) : source[x];
+        }
+        ignoreFailure(connection,
+                      xcb_put_image_checked(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, target, gc,
+                                            uint16_t(r.width()), uint16_t(rows), int16_t(r.left),
+                                            int16_t(top), 0, uint8_t(visual.depth),
+                                            uint32_t(band.size() * 4),
+                                            reinterpret_cast<const uint8_t*>(band.data())));
+    }
 }
 
 void X11Window::show(const Surface& picture, const CRect& area) {
@@ -172,36 +295,47 @@ void X11Window::show(const Surface& picture, const CRect& area) {
     XSync(display, False); // on the screen when show returns
 }
 
-void X11Window::drawPopup(Window popup, const PopupRequest& menu, int width, int rowHeight,
-                          int hover) {
+void X11Window::drawPopup() {
+    const OpenPopup& menu = *popup;
     const int count = int(menu.entries.size());
-    Surface picture(width, rowHeight * count, kPopupBack);
+    Surface picture(menu.width, menu.rowHeight * count, kPopupBack);
     for (int i = 0; i < count; ++i) {
-        const CRect row(0, i * rowHeight, width, (i + 1) * rowHeight);
-        if (i == hover)
+        const CRect row(0, i * menu.rowHeight, menu.width, (i + 1) * menu.rowHeight);
+        if (i == menu.hover)
             picture.fill(row, kPopupHover, picture.bounds());
         CRect textBox = row;
         textBox.left += 8;
         textBox.right -= 8;
         platformTextPainter().drawText(picture, row, textBox, menu.entries[std::size_t(i)].c_str(),
-                                       menu.font, i == hover ? kWhiteCColor : kPopupText,
+                                       menu.font, i == menu.hover ? kWhiteCColor : kPopupText,
                                        kLeftText);
     }
-    putImage(popup, picture, picture.bounds());
+    putImage(xcb_drawable_t(menu.window), picture, picture.bounds());
     XFlush(display);
 }
 
 int X11Window::popupMenu(const PopupRequest& menu) {
     const int count = int(menu.entries.size());
-    if (count == 0)
+    if (count == 0 || popup)
         return -1;
     const int rowHeight = menu.font.height + 8;
     const int width = std::max(menu.anchor.width(), 80);
     const Window root = DefaultRootWindow(display);
+    // Where the menu's bottom-left corner is on the screen; a window gone with the host's
+    // leaves the popup at the screen's corner.
     int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, window, root, menu.anchor.left - size.left,
-                          menu.anchor.bottom - size.top, &x, &y, &child);
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            connection,
+            xcb_translate_coordinates(connection, window, xcb_window_t(root),
+                                      int16_t(menu.anchor.left - size.left),
+                                      int16_t(menu.anchor.bottom - size.top)),
+            &error)) {
+        x = place->dst_x;
+        y = place->dst_y;
+        std::free(place);
+    }
+    std::free(error);
     // Opens above the menu when there is no room below it, and stays inside the screen.
     const int listHeight = rowHeight * count;
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
@@ -215,72 +349,85 @@ int X11Window::popupMenu(const PopupRequest& menu) {
     attributes.border_pixel = 0;
     attributes.event_mask =
         ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask;
-    const Window popup = XCreateWindow(
+    const Window list = XCreateWindow(
         display, root, x, y, unsigned(width), unsigned(listHeight), 0, visual.depth, InputOutput,
         visual.visual, CWOverrideRedirect | CWColormap | CWBorderPixel | CWEventMask, &attributes);
-    XMapRaised(display, popup);
+    XMapRaised(display, list);
     const unsigned int grabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    int chosen = -1;
-    if (XGrabPointer(display, popup, False, grabMask, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) == GrabSuccess) {
-        XGrabKeyboard(display, popup, False, GrabModeAsync, GrabModeAsync, CurrentTime);
-        int hover = menu.current;
-        bool pressedInside = false;
-        bool moved = false;
-        const auto rowAt = [&](int px, int py) {
-            return px >= 0 && px < width && py >= 0 && py < listHeight ? py / rowHeight : -1;
-        };
-        // The menu stays open until an entry is released on, a press lands outside, or a key
-        // dismisses or confirms it.
-        for (bool open = true; open;) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.xany.window != popup) {
-                handle(event);
-                continue;
-            }
-            switch (event.type) {
-            case Expose:
-                drawPopup(popup, menu, width, rowHeight, hover);
-                break;
-            case MotionNotify:
-                moved = true;
-                if (int row = rowAt(event.xmotion.x, event.xmotion.y); row != hover) {
-                    hover = row;
-                    drawPopup(popup, menu, width, rowHeight, hover);
-                }
-                break;
-            case ButtonPress:
-                pressedInside = rowAt(event.xbutton.x, event.xbutton.y) >= 0;
-                open = pressedInside;
-                break;
-            case ButtonRelease:
-                if (int row = rowAt(event.xbutton.x, event.xbutton.y);
-                    row >= 0 && (pressedInside || moved)) {
-                    chosen = row;
-                    open = false;
-                }
-                break;
-            case KeyPress: {
-                const KeySym key = XLookupKeysym(&event.xkey, 0);
-                if (key == XK_Escape)
-                    open = false;
-                else if (key == XK_Return || key == XK_KP_Enter)
-                    chosen = hover, open = false;
-                else if (key == XK_Down && hover + 1 < count)
-                    drawPopup(popup, menu, width, rowHeight, ++hover);
-                else if (key == XK_Up && hover > 0)
-                    drawPopup(popup, menu, width, rowHeight, --hover);
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        XUngrabKeyboard(display, CurrentTime);
-        XUngrabPointer(display, CurrentTime);
+    if (XGrabPointer(display, list, False, grabMask, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) != GrabSuccess) {
+        XDestroyWindow(display, list);
+        XFlush(display);
+        return -1;
     }
-    XDestroyWindow(display, popup);
+    XGrabKeyboard(display, list, False, GrabModeAsync, GrabModeAsync, CurrentTime);
     XFlush(display);
-    return chosen >= 0 && chosen < count ? chosen : -1;
+    popup = OpenPopup{list, menu.entries, menu.font, width, rowHeight, menu.current};
+    return kPopupPending;
+}
+
+int X11Window::popupRowAt(int x, int y) const {
+    const int height = popup->rowHeight * int(popup->entries.size());
+    return x >= 0 && x < popup->width && y >= 0 && y < height ? y / popup->rowHeight : -1;
+}
+
+// The menu stays open until an entry is released on, a press lands outside, or a key dismisses
+// or confirms it.
+void X11Window::handlePopup(const XEvent& event) {
+    OpenPopup& menu = *popup;
+    switch (event.type) {
+    case Expose:
+        drawPopup();
+        break;
+    case MotionNotify:
+        menu.moved = true;
+        if (int row = popupRowAt(event.xmotion.x, event.xmotion.y); row != menu.hover) {
+            menu.hover = row;
+            drawPopup();
+        }
+        break;
+    case ButtonPress:
+        menu.pressedInside = popupRowAt(event.xbutton.x, event.xbutton.y) >= 0;
+        if (!menu.pressedInside)
+            closePopup(-1);
+        break;
+    case ButtonRelease:
+        if (int row = popupRowAt(event.xbutton.x, event.xbutton.y);
+            row >= 0 && (menu.pressedInside || menu.moved))
+            closePopup(row);
+        break;
+    case KeyPress: {
+        const KeySym key = XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0);
+        const int count = int(menu.entries.size());
+        if (key == XK_Escape) {
+            closePopup(-1);
+        } else if (key == XK_Return || key == XK_KP_Enter) {
+            closePopup(menu.hover);
+        } else if (key == XK_Down && menu.hover + 1 < count) {
+            ++menu.hover;
+            drawPopup();
+        } else if (key == XK_Up && menu.hover > 0) {
+            --menu.hover;
+            drawPopup();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void X11Window::removePopup() {
+    XUngrabKeyboard(display, CurrentTime);
+    XUngrabPointer(display, CurrentTime);
+    XDestroyWindow(display, popup->window);
+    XFlush(display);
+    popup.reset();
+}
+
+void X11Window::closePopup(int chosen) {
+    const int count = int(popup->entries.size());
+    removePopup();
+    if (sink)
+        sink->onPopupClosed(chosen >= 0 && chosen < count ? chosen : -1);
 }

@@ -1,13 +1,25 @@
 // The X11 backend: a child window of the host's X11 window, on a display connection of its own.
-// Events are pumped from the frame's idle (the host's effEditIdle); the pointer state comes from
-// the server (XQueryPointer, buttons after the server's pointer mapping); pictures are copied
-// with XPutImage; text and the popup menu's entries are drawn with cairo.
+// Events are pumped from the frame's idle (the host's effEditIdle), which then returns: a
+// gesture's presses, moves and releases reach the frame as events, in order, with the buttons
+// that came with them (after the server's pointer mapping), so a click shorter than the host's
+// idle period is seen whole and no loop holds the host's thread while a button is held.
+// Requests on the host's window and on this one go through the connection's xcb side as checked
+// requests (see X11Window.cpp), so a bad or vanished parent never reaches Xlib's process-wide
+// error handler. Pictures are copied with PutImage; text and the popup menu's entries are drawn
+// with cairo. The popup menu does not wait for the user either: it grabs the pointer and the
+// keyboard, its events are pumped with the others, and the choice reaches the frame at the idle
+// that sees it.
 #pragma once
 
 #include "platform/gui/FrameWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 class X11Window : public FrameWindow {
 public:
@@ -23,6 +35,7 @@ public:
 
     void setEventSink(FrameEvents* newSink) override { sink = newSink; }
     void pumpEvents() override;
+    bool deliversPointerEvents() const override { return true; }
     long mouseButtons() override;
     CPoint mouseLocation() override;
     void show(const Surface& picture, const CRect& area) override;
@@ -30,17 +43,43 @@ public:
     TextPainter& textPainter() override { return platformTextPainter(); }
 
 private:
-    X11Window(Display* display, const XVisualInfo& visual, const CRect& size);
+    X11Window(Display* display, xcb_connection_t* connection, const XVisualInfo& visual,
+              const CRect& size);
+
+    // An open popup menu: its window, what it shows and the state of the user's choice.
+    struct OpenPopup {
+        Window window;
+        std::vector<std::string> entries;
+        FontSpec font;
+        int width;
+        int rowHeight;
+        int hover;
+        bool pressedInside = false;
+        bool moved = false;
+    };
 
     void handle(const XEvent& event);
-    void putImage(Window target, const Surface& picture, const CRect& area);
-    void drawPopup(Window popup, const PopupRequest& menu, int width, int rowHeight, int hover);
+    void handlePending();
+    void handlePopup(const XEvent& event);
+    int popupRowAt(int x, int y) const;
+    void drawPopup();
+    // Takes the popup down; closePopup then tells the frame the entry chosen (or -1).
+    void removePopup();
+    void closePopup(int chosen);
+    // The pointer in frame coordinates and the buttons held; false when the server gave no
+    // answer (the window is gone).
+    bool queryPointer(CPoint& where, long& buttons);
+    void putImage(xcb_drawable_t target, const Surface& picture, const CRect& area);
 
     Display* display;
+    xcb_connection_t* connection; // the same connection as display, seen through xcb
     XVisualInfo visual;
     CRect size;
-    Colormap colormap = 0;
-    Window window = 0;
-    GC gc = nullptr;
+    xcb_colormap_t colormap = 0;
+    xcb_window_t window = 0;
+    xcb_gcontext_t gc = 0;
     FrameEvents* sink = nullptr;
+    long heldButtons = 0; // after the last pointer event handed to the sink
+    CPoint lastPointer;   // where that event was
+    std::optional<OpenPopup> popup;
 };

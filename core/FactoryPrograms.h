@@ -1,0 +1,16 @@
+// The programs a fresh bank holds. Program 0 is the fresh "Initpatch" (every value 0), so a new
+// instance sounds as it always has; programs 1 to kNumFactoryPrograms hold repeats named for
+// what they play; the rest are fresh. A bank or program chunk from the host replaces them like
+// any other programs.
+//
+// Each factory program holds the repeat switch on: selecting it plays its repeat at once, in
+// place of the input, until the switch (or the pad, whose release turns it off) ends it. The
+// slice lengths in the names are beats at the host's tempo, or repeat rates in the pitched mode.
+#pragma once
+
+#include "core/ProgramBank.h"
+
+constexpr int32_t kNumFactoryPrograms = 15;
+
+// Fills a bank of kNumPrograms records with the fresh and the factory programs.
+void initBank(ProgramRecord* bank);
