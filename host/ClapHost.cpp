@@ -125,12 +125,6 @@ void ClapEventList::gesture(uint32_t time, bool begin, clap::Id id) {
     events.push_back(event);
 }
 
-void ClapEventList::raw(const clap::EventHeader& header) {
-    ClapEvent event{};
-    event.header = header;
-    events.push_back(event);
-}
-
 uint32_t CLAPCALL ClapEventList::sizeOf(const clap::InputEvents* list) {
     return static_cast<uint32_t>(static_cast<const ClapEventList*>(list->context)->events.size());
 }

@@ -63,9 +63,8 @@ public:
     void midi(uint32_t time, uint8_t status, uint8_t data1, uint8_t data2);
     void param(uint32_t time, clap::Id id, double value, void* cookie = nullptr);
     void gesture(uint32_t time, bool begin, clap::Id id);
-    // Any header as it comes (the hostile host's odd sizes, spaces and types); the rest of the
-    // stored event is zero.
-    void raw(const clap::EventHeader& header);
+    // Any event as it comes (the hostile host's odd sizes, spaces, types and fields).
+    void add(const ClapEvent& event) { events.push_back(event); }
     void clear() { events.clear(); }
     std::size_t size() const { return events.size(); }
 

@@ -28,18 +28,23 @@ constexpr uint8_t kMidiNoteOff = 0x80;
 constexpr uint8_t kMidiNoteOn = 0x90;
 
 // A CLAP note as the MIDI message the core takes: note-on velocity 0..1 becomes 1..127 (a note-on
-// stays a note-on), a note-off or choke becomes a note-off. Keys or channels outside MIDI's range
-// (a wildcard note-off included) name no key: the engine's note-off ends the held notes alike.
-void noteAsMidi(const clap::NoteEvent& note, bool on, uint8_t* midi) {
+// stays a note-on), a note-off or choke becomes a note-off. A note-off's key or channel outside
+// MIDI's range (a wildcard) becomes 0: the engine's note-off does not look at the key. A note-on
+// needs a key 0..127 (false otherwise: it is not played).
+bool noteAsMidi(const clap::NoteEvent& note, bool on, uint8_t* midi) {
+    const bool validKey = note.key >= 0 && note.key < 128;
+    if (on && !validKey)
+        return false;
     const uint8_t channel = note.channel >= 0 && note.channel < 16 ? uint8_t(note.channel) : 0;
     midi[0] = (on ? kMidiNoteOn : kMidiNoteOff) | channel;
-    midi[1] = note.key >= 0 && note.key < 128 ? uint8_t(note.key) : 0;
+    midi[1] = validKey ? uint8_t(note.key) : 0;
     double velocity = std::isfinite(note.velocity) ? note.velocity : 0.0;
     velocity = std::clamp(velocity, 0.0, 1.0);
     midi[2] = on ? uint8_t(std::max(1L, std::lround(velocity * 127.0))) : 0;
+    return true;
 }
 
-// Events on the one note port (index 0, or -1 for any port) in the core event space.
+// An event of the core event space whose stated size covers the record it is read as.
 bool isOurs(const clap::EventHeader* event, uint32_t minimumSize) {
     return event && event->spaceId == clap::kCoreEventSpace && event->size >= minimumSize;
 }
@@ -203,10 +208,11 @@ int32_t ClapPlugin::process(const clap::Process& block) {
             if (!isOurs(event, sizeof(clap::NoteEvent)))
                 break;
             const auto& note = *reinterpret_cast<const clap::NoteEvent*>(event);
-            if (note.portIndex > 0)
+            if (note.portIndex != 0 && note.portIndex != -1) // our one port, or any port
                 break;
             uint8_t midi[3];
-            noteAsMidi(note, event->type == clap::kEventNoteOn, midi);
+            if (!noteAsMidi(note, event->type == clap::kEventNoteOn, midi))
+                break;
             instance.queueMidi(offset, midi[0], midi[1], midi[2]);
             ++queued;
             break;

@@ -192,10 +192,13 @@ private:
                 events.param(time, random.below(14), random.pick(kValues),
                              random.below(2) ? nullptr : &events);
                 break;
-            default:
-                events.raw({random.below(200), time, uint16_t(random.below(3)),
-                            uint16_t(random.below(16)), random.below(4)});
+            default: {
+                ClapEvent event{};
+                event.header = {random.below(200), time, uint16_t(random.below(3)),
+                                uint16_t(random.below(16)), random.below(4)};
+                events.add(event);
                 break;
+            }
             }
         }
     }

@@ -225,6 +225,45 @@ TEST_F(ClapPluginTest, NotesTakeEffectAtTheirSampleInBothDialects) {
     EXPECT_EQ(outputs[0], outputs[1]);
 }
 
+// Notes that name no key or another port play nothing; a note-off for any key (-1) ends a
+// repeat like any note-off.
+TEST_F(ClapPluginTest, NotesOutsideTheKeysOrPortsPlayNothing) {
+    startAt();
+    Stream stream(*instance);
+    ClapEventList events;
+    for (int b = 0; b < 90; ++b)
+        stream.block(512, events);
+    struct Foreign {
+        int16_t key;
+        int16_t port;
+    };
+    for (const Foreign& note : {Foreign{200, 0}, Foreign{-1, 0}, Foreign{50, 1}, Foreign{50, -7}}) {
+        events.clear();
+        ClapEvent event{};
+        event.note = {{sizeof(clap::NoteEvent), 0, clap::kCoreEventSpace, clap::kEventNoteOn, 0},
+                      -1,
+                      note.port,
+                      0,
+                      note.key,
+                      1.0};
+        events.add(event);
+        const int64_t start = stream.time;
+        stream.block(512, events);
+        for (int64_t t = start; t < stream.time; ++t)
+            ASSERT_TRUE(stream.dryAt(t)) << note.key << " " << note.port << " " << t;
+    }
+    events.clear();
+    events.note(0, clap::kEventNoteOn, 50, 1.0);
+    stream.block(512, events);
+    EXPECT_FALSE(stream.dryAt(stream.time - 1));
+    events.clear();
+    events.note(10, clap::kEventNoteOff, -1, 0.0);
+    const int64_t off = stream.time + 10;
+    stream.block(512, events);
+    for (int64_t t = off; t < stream.time; ++t)
+        ASSERT_TRUE(stream.dryAt(t)) << t;
+}
+
 TEST_F(ClapPluginTest, ControllersResetAtTheirSample) {
     for (uint8_t controller : {uint8_t(123), uint8_t(126)}) {
         startAt();
