@@ -1,25 +1,125 @@
-# The Windows package: a folder "Kestra" holding Kestra.dll and KestraSkins side by side, the
-# layout a host's plug-in folder needs, and the same folder as build/<preset>/Kestra-win32.zip.
-# Built with every Windows build; the windows_package test checks what the zip holds.
-if(WIN32 AND TARGET Kestra AND TARGET kestra_skins)
-  set(package_root ${PROJECT_BINARY_DIR}/package-zip)
-  set(KESTRA_PACKAGE_ZIP ${PROJECT_BINARY_DIR}/Kestra-win32.zip)
-  add_custom_command(OUTPUT ${KESTRA_PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_root}/Kestra
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${package_root}/Kestra
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:Kestra> ${package_root}/Kestra
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_BINARY_DIR}/plugin/KestraSkins
-            ${package_root}/Kestra/KestraSkins
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${KESTRA_PACKAGE_ZIP}
-    COMMAND ${CMAKE_COMMAND} -E chdir ${package_root}
-            ${CMAKE_COMMAND} -E tar cf ${KESTRA_PACKAGE_ZIP} --format=zip Kestra
-    DEPENDS Kestra kestra_skins $<TARGET_FILE:Kestra>
-    COMMENT "Packing Kestra.dll and KestraSkins into ${KESTRA_PACKAGE_ZIP}"
-    VERBATIM)
-  add_custom_target(kestra_package ALL DEPENDS ${KESTRA_PACKAGE_ZIP})
-
-  add_test(NAME windows_package
-    COMMAND ${CMAKE_COMMAND} -DZIP=${KESTRA_PACKAGE_ZIP}
-            -DSKINS_DIR=${PROJECT_BINARY_DIR}/plugin/KestraSkins
-            -P ${PROJECT_SOURCE_DIR}/cmake/CheckPackage.cmake)
+# The release package of this build: what a user downloads, made by
+#   cmake --build build/<preset> --target package
+# and built with every plain build (not the sanitizer or fuzz builds), so its test can check it.
+#   linux:        build/linux/Kestra-<version>-linux-x86_64.tar.gz, one folder of that name
+#   win32, win64: build/<preset>/Kestra-<version>-win32.zip / -win64.zip, one folder "Kestra" to
+#                 unpack into the host's plug-in folder
+# Binaries go in stripped; their debug information (and symbols) stay beside the build in
+# build/<preset>/release/debug/<file>.debug, which the stripped file names in its .gnu_debuglink.
+#
+# What a package holds is the list below, one line per binary, folder or text, per platform. A
+# new binary (another plug-in format, say) is one more kestra_package_binary line there.
+if(KESTRA_SANITIZE OR KESTRA_FUZZ)
+  return()
 endif()
+
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(KESTRA_PACKAGE_PLATFORM win64)
+  else()
+    set(KESTRA_PACKAGE_PLATFORM win32)
+  endif()
+  set(package_format zip)
+else()
+  set(KESTRA_PACKAGE_PLATFORM linux-${CMAKE_SYSTEM_PROCESSOR})
+  set(package_format gnutar)
+endif()
+set(KESTRA_PACKAGE_NAME Kestra-${PROJECT_VERSION}-${KESTRA_PACKAGE_PLATFORM})
+set(release_dir ${PROJECT_BINARY_DIR}/release)
+set(texts_dir ${release_dir}/texts)
+
+set(package_lines "")
+set(package_depends "")
+set(package_files "")
+
+# kestra_package_binary(TARGET PATH): the target's file, stripped, at PATH inside the package.
+function(kestra_package_binary target path)
+  string(APPEND package_lines "kestra_stage_binary([[$<TARGET_FILE:${target}>]] [[${path}]])\n")
+  list(APPEND package_depends ${target} $<TARGET_FILE:${target}>)
+  list(APPEND package_files ${path})
+  set(package_lines "${package_lines}" PARENT_SCOPE)
+  set(package_depends "${package_depends}" PARENT_SCOPE)
+  set(package_files "${package_files}" PARENT_SCOPE)
+endfunction()
+
+# kestra_package_folder(FOLDER PATH TARGET SOURCES...): a built folder, copied whole to PATH;
+# TARGET builds it from SOURCES (the files whose change changes it).
+function(kestra_package_folder folder path target)
+  string(APPEND package_lines "kestra_stage_folder([[${folder}]] [[${path}]])\n")
+  list(APPEND package_depends ${target} ${ARGN})
+  set(package_lines "${package_lines}" PARENT_SCOPE)
+  set(package_depends "${package_depends}" PARENT_SCOPE)
+endfunction()
+
+# kestra_package_text(SOURCE PATH): a text with @KESTRA_...@ filled in, at PATH. Texts for
+# Windows get Windows line ends.
+function(kestra_package_text source path)
+  get_filename_component(name ${path} NAME)
+  set(newlines UNIX)
+  if(WIN32)
+    set(newlines CRLF)
+  endif()
+  configure_file(${source} ${texts_dir}/${name} @ONLY NEWLINE_STYLE ${newlines})
+  string(APPEND package_lines "kestra_stage_file([[${texts_dir}/${name}]] [[${path}]])\n")
+  list(APPEND package_depends ${texts_dir}/${name})
+  list(APPEND package_files ${path})
+  set(package_lines "${package_lines}" PARENT_SCOPE)
+  set(package_depends "${package_depends}" PARENT_SCOPE)
+  set(package_files "${package_files}" PARENT_SCOPE)
+endfunction()
+
+# What each package holds. The plug-in module comes first: the package test loads it.
+set(KESTRA_VERSION ${PROJECT_VERSION})
+file(GLOB_RECURSE skin_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/skins/KestraSkins/*)
+set(skins_folder ${PROJECT_BINARY_DIR}/plugin/KestraSkins)
+if(WIN32)
+  if(KESTRA_PACKAGE_PLATFORM STREQUAL win64)
+    set(KESTRA_PACKAGE_BITS 64)
+    set(KESTRA_PACKAGE_OTHER_HOSTS "32-bit hosts take Kestra-${PROJECT_VERSION}-win32.zip.")
+  else()
+    set(KESTRA_PACKAGE_BITS 32)
+    set(KESTRA_PACKAGE_OTHER_HOSTS "64-bit hosts take Kestra-${PROJECT_VERSION}-win64.zip.")
+  endif()
+  set(package_root Kestra)
+  kestra_package_binary(Kestra Kestra/Kestra.dll)
+  kestra_package_folder(${skins_folder} Kestra/KestraSkins kestra_skins ${skin_sources})
+  kestra_package_text(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt Kestra/README.txt)
+  kestra_package_text(${PROJECT_SOURCE_DIR}/LICENSE Kestra/LICENSE.txt)
+else()
+  set(package_root ${KESTRA_PACKAGE_NAME})
+  kestra_package_binary(Kestra ${package_root}/Kestra.so)
+  kestra_package_binary(kestra-render ${package_root}/kestra-render)
+  kestra_package_folder(${skins_folder} ${package_root}/KestraSkins kestra_skins ${skin_sources})
+  kestra_package_text(${PROJECT_SOURCE_DIR}/packaging/README-linux.txt ${package_root}/README)
+  kestra_package_text(${PROJECT_SOURCE_DIR}/LICENSE ${package_root}/LICENSE)
+endif()
+
+if(package_format STREQUAL zip)
+  set(KESTRA_PACKAGE_FILE ${PROJECT_BINARY_DIR}/${KESTRA_PACKAGE_NAME}.zip)
+else()
+  set(KESTRA_PACKAGE_FILE ${PROJECT_BINARY_DIR}/${KESTRA_PACKAGE_NAME}.tar.gz)
+endif()
+
+# The list above as a script for MakePackage.cmake, with the binaries' paths filled in.
+file(GENERATE OUTPUT ${release_dir}/contents.cmake CONTENT "${package_lines}")
+add_custom_command(OUTPUT ${KESTRA_PACKAGE_FILE}
+  COMMAND ${CMAKE_COMMAND} -DCONTENTS=${release_dir}/contents.cmake
+          -DSTAGE=${release_dir}/stage -DDEBUG_DIR=${release_dir}/debug -DROOT=${package_root}
+          -DARCHIVE=${KESTRA_PACKAGE_FILE} -DFORMAT=${package_format}
+          -DOBJCOPY=${CMAKE_OBJCOPY} -P ${PROJECT_SOURCE_DIR}/cmake/MakePackage.cmake
+  DEPENDS ${package_depends} ${release_dir}/contents.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/MakePackage.cmake
+  COMMENT "Packing ${KESTRA_PACKAGE_NAME}"
+  VERBATIM)
+add_custom_target(package ALL DEPENDS ${KESTRA_PACKAGE_FILE})
+
+# Unpacks the package into an empty folder and loads the plug-in from there: through VSTPluginMain,
+# which Linux and 64-bit Windows hosts look for first, or main, the 32-bit DLL's one export.
+set(package_entry VSTPluginMain)
+if(KESTRA_PACKAGE_PLATFORM STREQUAL win32)
+  set(package_entry main)
+endif()
+add_test(NAME release_package
+  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/check-package.sh ${KESTRA_PACKAGE_FILE}
+          ${skins_folder} ${CMAKE_OBJDUMP} $<TARGET_FILE:kestra_package_probe> ${package_entry}
+          ${package_files} -- ${CMAKE_CROSSCOMPILING_EMULATOR})

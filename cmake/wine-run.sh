@@ -1,5 +1,9 @@
 #!/bin/sh
 # Runs a cross-built Windows program under Wine in a prefix kept inside the build tree.
+# usage: wine-run.sh ARCH PROGRAM [ARGS...], ARCH being the prefix kind (win32 or win64): Wine
+# refuses a prefix of the other kind instead of running the program in it.
+WINEARCH=$1
+shift
 : "${WINEPREFIX:=${KESTRA_WINEPREFIX:-$PWD/wineprefix}}"
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 exec wine "$@"

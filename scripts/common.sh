@@ -10,7 +10,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 as_user() {
     if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
         sudo -u "$SUDO_USER" -H \
-            --preserve-env=CI,KESTRA_REQUIRE_HOST_TOOLS,WINEPREFIX,WINEDEBUG,WINEDLLOVERRIDES \
+            --preserve-env=CI,KESTRA_REQUIRE_HOST_TOOLS \
+            --preserve-env=WINEPREFIX,WINEARCH,WINEDEBUG,WINEDLLOVERRIDES \
             env PATH="$PATH" "$@"
     else
         "$@"

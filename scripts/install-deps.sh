@@ -36,8 +36,10 @@ libstb-dev
 "
 WINDOWS_BUILD="
 g++-mingw-w64-i686
+g++-mingw-w64-x86-64-posix
 wine
 wine32:i386
+wine64
 "
 HOSTS_AND_DISPLAY="
 xvfb

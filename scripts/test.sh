@@ -1,7 +1,8 @@
 #!/bin/sh
 # shellcheck source-path=SCRIPTDIR
 # Installs what is missing, then builds and runs the whole test suite: the native build, the
-# sanitizer build, the Windows DLL under Wine, and the fuzz smoke runs when fuzz targets exist.
+# sanitizer builds, the 32-bit and 64-bit Windows DLLs under Wine, and the fuzz smoke runs when
+# fuzz targets exist.
 # Prints a summary; the last line is "N passed, N failed" over all runs. Exits non-zero when any
 # build or test failed. A build that does not configure or compile counts as one failure.
 set -u
@@ -73,20 +74,29 @@ run_suite linux-tsan "$jobs"
 
 # The Windows tests run under Wine in a prefix made fresh for this run inside the build tree:
 # nothing lands in ~/.wine and no registry state survives from an earlier run. The prefix is
-# created before ctest. The tests share one virtual display (with-display.sh), so those that open
+# created before ctest, of the kind the DLL needs (WINEARCH: win32 for the 32-bit DLL, win64 for
+# the 64-bit one). The tests share one virtual display (with-display.sh), so those that open
 # windows get them. They run one at a time: they share the prefix's registry, where instances
 # keep their skin choice, and tests that set and read it must not overlap.
-WINEPREFIX="$repo_root/build/win32/wineprefix"
-WINEDEBUG=-all
-WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
-echo "==== win32: fresh Wine prefix in $WINEPREFIX"
-as_user rm -rf "$WINEPREFIX"
-as_user mkdir -p "$WINEPREFIX"
-as_user wineboot --init >/dev/null 2>&1
-# wineserver lingers after the last program; wait for it so the next run starts clean.
-as_user wineserver -w
-run_suite win32 1 sh "$repo_root/scripts/with-display.sh"
+# run_windows_suite PRESET WINEARCH
+run_windows_suite() {
+    WINEPREFIX="$repo_root/build/$1/wineprefix"
+    WINEARCH=$2
+    WINEDEBUG=-all
+    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
+    echo "==== $1: fresh $2 Wine prefix in $WINEPREFIX"
+    as_user rm -rf "$WINEPREFIX"
+    as_user mkdir -p "$WINEPREFIX"
+    as_user wineboot --init >/dev/null 2>&1
+    # wineserver lingers after the last program; wait for it so the next run starts clean.
+    as_user wineserver -w
+    run_suite "$1" 1 sh "$repo_root/scripts/with-display.sh"
+    unset WINEPREFIX WINEARCH
+}
+
+run_windows_suite win32 win32
+run_windows_suite win64 win64
 
 if ls "$repo_root"/tests/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     run_suite fuzz "$jobs"

@@ -1,6 +1,6 @@
-// The module's exported entry point. Windows hosts call "main"; Linux hosts look for
-// "VSTPluginMain" first, then "main". Only these names leave the module (Kestra.def on
-// Windows, exports.map on Linux).
+// The module's exported entry point. 32-bit Windows hosts call "main"; Linux and 64-bit
+// Windows hosts look for "VSTPluginMain" first, then "main". Only these names leave the module
+// (Kestra.def or Kestra-win64.def on Windows, exports.map on Linux).
 #include "formats/vst2/RepeatEffect.h"
 
 #include <new>

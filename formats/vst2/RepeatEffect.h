@@ -6,13 +6,16 @@
 // beyond what the effect base keeps.
 #pragma once
 
+#include "KestraVersion.h"
 #include "core/RepeatInstance.h"
 #include "platform/vst2/AudioEffectX.h"
 
 #include <memory>
 
 constexpr int32_t kUniqueId = vst2::fourCharCode("KSTA");
-constexpr int32_t kVendorVersion = 1000;
+// The version hosts show: major * 1000 + minor * 100 + patch, so 1.0.0 is 1000.
+static_assert(kVersionMinor < 10 && kVersionPatch < 100, "the version must fit its digits");
+constexpr int32_t kVendorVersion = kVersionMajor * 1000 + kVersionMinor * 100 + kVersionPatch;
 
 class RepeatEffect : public AudioEffectX {
 public:

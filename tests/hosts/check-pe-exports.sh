@@ -1,12 +1,15 @@
 #!/bin/sh
 # shellcheck source-path=SCRIPTDIR
-# The Windows DLL exports only "main" and imports only DLLs that ship with Windows: the C++ and
-# thread runtimes are linked in statically, so a user needs no extra DLL beside it.
-# usage: check-pe-exports.sh OBJDUMP DLL
+# The Windows DLL exports exactly the entry points given and imports only DLLs that ship with
+# Windows: the C++ and thread runtimes are linked in statically, so a user needs no extra DLL
+# beside it.
+# usage: check-pe-exports.sh OBJDUMP DLL EXPORT...
 set -eu
 . "$(dirname "$0")/common.sh"
 objdump_tool=$1
 dll=$2
+shift 2
+expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
 require_executable "$objdump_tool" "mingw-w64 objdump"
 [ -f "$dll" ] || fail "no DLL at $dll"
 
@@ -17,8 +20,9 @@ exports=$(echo "$headers" |
     awk '/^\[Ordinal\/Name Pointer\] Table/ { inside = 1; next }
          inside && /^[[:space:]]*\[ *[0-9]+\]/ { print $NF; next }
          inside { inside = 0 }')
+exports=$(echo "$exports" | sort | tr '\n' ' ')
 echo "exported by $dll: $exports"
-[ "$exports" = main ] || fail "expected exactly one export, main"
+[ "$exports" = "$expected" ] || fail "expected exactly these exports: $expected"
 
 imports=$(echo "$headers" | awk '/DLL Name:/ { print $3 }')
 echo "imported DLLs:" "$(echo "$imports" | tr '\n' ' ')"

@@ -1,0 +1,85 @@
+#!/bin/sh
+# shellcheck source-path=SCRIPTDIR/../hosts
+# Unpacks a release package into an empty folder, checks that it holds exactly what a user
+# needs, and loads the plug-in from there through its entry point.
+#   check-package.sh ARCHIVE SKINS_DIR OBJDUMP PROBE ENTRY [FILE...] -- [RUNNER...]
+# ENTRY: the exported name a host finds the plug-in's entry point under.
+# FILE: each file the package holds besides the skins, by its path inside the package; the first
+# is the plug-in module and the others are taken as they are. The package's KestraSkins folder
+# (beside the module) must equal SKINS_DIR. Every binary among the files must be stripped and name
+# its debug file. RUNNER runs Windows programs (under Wine).
+set -eu
+. "$(dirname "$0")/../hosts/common.sh"
+archive=$1 skins=$2 objdump_tool=$3 probe=$4 entry=$5
+shift 5
+files=""
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    files="$files $1"
+    shift
+done
+[ $# -gt 0 ] && shift
+[ -f "$archive" ] || fail "no package at $archive"
+require_executable "$objdump_tool" "objdump"
+module=$(echo "$files" | awk '{ print $1 }')
+make_scratch
+unpacked="$scratch/unpacked"
+mkdir "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$archive") || fail "cannot unpack $archive"
+
+# Exactly the given files and the skins, nothing else.
+skin_folder=$(dirname "$module")/KestraSkins
+{
+    for file in $files; do echo "$file"; done
+    (cd "$skins" && find . -type f | sed "s|^\./|$skin_folder/|")
+} | sort >"$scratch/expected"
+(cd "$unpacked" && find . -type f | sed 's|^\./||' | sort) >"$scratch/found"
+echo "package contents:"
+sed 's/^/  /' "$scratch/found"
+diff "$scratch/expected" "$scratch/found" ||
+    fail "the package does not hold exactly the expected files"
+diff -r "$skins" "$unpacked/$skin_folder" || fail "the packaged skins differ from the built ones"
+
+# Every binary (a file objdump reads) is stripped and names its debug file.
+for file in $files; do
+    sections=$("$objdump_tool" -h "$unpacked/$file" 2>/dev/null) || continue
+    echo "$sections" | grep -q '\.gnu_debuglink' || fail "$file names no debug file"
+    if echo "$sections" | grep -q '\.debug_info'; then
+        fail "$file keeps its debug information"
+    fi
+    "$objdump_tool" -t "$unpacked/$file" | grep -q 'no symbols' ||
+        fail "$file keeps its symbols"
+    echo "$file: stripped, with a debug link"
+done
+
+# The plug-in from the unpacked folder, through its entry point.
+# A path as the probe sees it: under Wine, on its Z: drive.
+probe_path() {
+    case "$module" in
+    *.dll) echo "Z:$1" | sed 's|/|\\|g' ;;
+    *) echo "$1" ;;
+    esac
+}
+path=$(probe_path "$unpacked/$module")
+work=$(probe_path "$scratch")
+"$@" "$probe" "$path" "$work" >"$scratch/probe-output" || fail "the probe could not use $module"
+tr -d '\r' <"$scratch/probe-output" >"$scratch/probe"
+cat "$scratch/probe"
+grep -qx "entry $entry" "$scratch/probe" || fail "the entry point was not found as $entry"
+grep -qx 'name Kestra' "$scratch/probe" || fail "no instance named Kestra"
+awk '{ print "param", $1, $2 }' "$unpacked/$skin_folder/param.txt" >"$scratch/params"
+grep '^param ' "$scratch/probe" | diff "$scratch/params" - ||
+    fail "the instance did not read its layout beside the module"
+grep -qx 'dry yes' "$scratch/probe" || fail "the output is not the input while no note is held"
+grep -qx 'repeat yes' "$scratch/probe" || fail "a held note does not repeat"
+
+# The packaged command-line host, with the packaged plug-in.
+for file in $files; do
+    case "$file" in
+    */kestra-render)
+        "$unpacked/$file" --plugin "$unpacked/$module" --info >"$scratch/info" ||
+            fail "$file --info failed"
+        grep -q '^Name: *Kestra$' "$scratch/info" || fail "$file does not describe the plug-in"
+        ;;
+    esac
+done
+echo "package $archive: ok"
