@@ -2,15 +2,13 @@
 
 #include "formats/clap/ClapState.h"
 
+#include "KestraVersion.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
-
-#ifndef KESTRA_VERSION_TEXT
-#error "the build sets KESTRA_VERSION_TEXT from the project version"
-#endif
 
 namespace {
 
@@ -59,7 +57,7 @@ const clap::PluginDescriptor ClapPlugin::descriptor{
     "",
     "",
     "",
-    KESTRA_VERSION_TEXT,
+    kVersionText,
     "Stereo repeat effect: replays a tempo-synchronised or pitched slice of its input",
     kFeatures};
 

@@ -2,6 +2,8 @@
 // events, notes at their samples, latency and tail.
 #include "tests/clap/ClapRig.h"
 
+#include "KestraVersion.h"
+
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -25,7 +27,7 @@ TEST(ClapEntryTest, OneFactoryWithKestraAsItsOnlyPlugin) {
     EXPECT_STREQ(d->id, kPluginId);
     EXPECT_STREQ(d->name, "Kestra");
     EXPECT_STREQ(d->vendor, "QNFS");
-    EXPECT_STREQ(d->versionText, KESTRA_VERSION_TEXT);
+    EXPECT_STREQ(d->versionText, kVersionText);
     std::set<std::string> features;
     for (const char* const* f = d->features; f && *f; ++f)
         features.insert(*f);
