@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -28,21 +29,28 @@ void copyText(char* destination, std::size_t size, const char* text) {
 // A host tempo change smaller than this is jitter of the host's own arithmetic.
 constexpr double kTempoThreshold = 0.001;
 
-static_assert(RepeatInstance::editorSize().width == kEditorWidth);
-static_assert(RepeatInstance::editorSize().height == kEditorHeight);
-
-// Copies size bytes (a multiple of 4) over the bank a 32-bit word at a time with relaxed atomic
-// stores: the audio thread may be storing parameter values into the same words meanwhile.
-// Each word is read before it is written, so source and target may be the same bytes.
-void storeWords(void* target, const void* source, std::size_t size) {
-    auto* words = static_cast<uint32_t*>(target);
-    const auto* bytes = static_cast<const unsigned char*>(source);
-    for (std::size_t i = 0; i < size / 4; ++i) {
-        uint32_t word;
-        std::memcpy(&word, bytes + 4 * i, 4);
-        std::atomic_ref<uint32_t>(words[i]).store(word, std::memory_order_relaxed);
+// Copies program records from outside bytes (any alignment) into the bank. The parameter values
+// of the current program are written by the audio thread (queueParameter) while a main-thread
+// load runs, so every parameter value is stored with a single relaxed atomic store.
+void loadRecords(ProgramRecord* to, const std::byte* from, int32_t count) {
+    constexpr std::size_t kValuesOffset = offsetof(ProgramRecord, values);
+    constexpr std::size_t kParameterBytes = sizeof(float) * kNumParams;
+    for (int32_t p = 0; p < count; ++p, from += kProgramChunkSize) {
+        auto* record = reinterpret_cast<std::byte*>(&to[p]);
+        std::memcpy(record, from, kValuesOffset);
+        for (int32_t i = 0; i < kNumParams; ++i) {
+            float value;
+            std::memcpy(&value, from + kValuesOffset + sizeof(float) * i, sizeof value);
+            std::atomic_ref<float>(to[p].values[i]).store(value, std::memory_order_relaxed);
+        }
+        std::memcpy(record + kValuesOffset + kParameterBytes,
+                    from + kValuesOffset + kParameterBytes,
+                    kProgramChunkSize - kValuesOffset - kParameterBytes);
     }
 }
+
+static_assert(RepeatInstance::editorSize().width == kEditorWidth);
+static_assert(RepeatInstance::editorSize().height == kEditorHeight);
 
 } // namespace
 
@@ -196,7 +204,6 @@ void RepeatInstance::setProgram(int32_t program) {
     // reset waits for the start of the next block (before that block's events).
     engineResetPending_.store(true, std::memory_order_release);
     currentProgram_.store(program, std::memory_order_relaxed);
-    // The values are read as the audio thread writes them (a parameter change at its sample).
     for (int32_t i = 0; i < kNumParams; ++i)
         applyParameter(
             i,
@@ -239,16 +246,35 @@ bool RepeatInstance::loadBank(const void* data, std::size_t size) {
     if (!data || size != std::size_t(kBankChunkSize))
         return false;
     // The content is taken as it comes; only the size decides. The bytes may be the bank's
-    // own (a host handing back what bankBytes gave it).
-    storeWords(programs_.get(), data, size);
+    // own (a host handing back what bankBytes gave it): then there is nothing to copy.
+    if (data != programs_.get())
+        loadRecords(programs_.get(), static_cast<const std::byte*>(data), kNumPrograms);
     setProgram(program());
     return true;
+}
+
+void RepeatInstance::copyBank(void* destination) const {
+    auto* to = static_cast<std::byte*>(destination);
+    constexpr std::size_t kValuesOffset = offsetof(ProgramRecord, values);
+    constexpr std::size_t kParameterBytes = sizeof(float) * kNumParams;
+    for (int32_t p = 0; p < kNumPrograms; ++p, to += kProgramChunkSize) {
+        const auto* record = reinterpret_cast<const std::byte*>(&programs_[p]);
+        std::memcpy(to, record, kValuesOffset);
+        for (int32_t i = 0; i < kNumParams; ++i) {
+            const float value = std::atomic_ref<float>(const_cast<float&>(programs_[p].values[i]))
+                                    .load(std::memory_order_relaxed);
+            std::memcpy(to + kValuesOffset + sizeof(float) * i, &value, sizeof value);
+        }
+        std::memcpy(to + kValuesOffset + kParameterBytes, record + kValuesOffset + kParameterBytes,
+                    kProgramChunkSize - kValuesOffset - kParameterBytes);
+    }
 }
 
 bool RepeatInstance::loadProgram(const void* data, std::size_t size) {
     if (!data || size != std::size_t(kProgramChunkSize))
         return false;
-    storeWords(&currentProgram(), data, size);
+    if (data != &currentProgram())
+        loadRecords(&currentProgram(), static_cast<const std::byte*>(data), 1);
     setProgram(program());
     return true;
 }

@@ -99,6 +99,10 @@ public:
     // current program. Any other size is refused (false) and changes nothing. data may point
     // into the instance's own bytes.
     bool loadBank(const void* data, std::size_t size);
+    // Copies the bank's kBankChunkSize bytes to destination, each parameter value read as one
+    // float, so a copy taken on the main thread while the audio thread applies parameter changes
+    // is free of data races.
+    void copyBank(void* destination) const;
     bool loadProgram(const void* data, std::size_t size);
 
     // Audio. The sample rate is truncated to whole Hz; a rate that no 32-bit integer holds

@@ -290,9 +290,10 @@ Triggering repeats (times in beats from the start of the input, or seconds with 
   --set N=V            parameter N to value V (0..1) before rendering; repeatable
   --tempo BPM          host tempo (default 120, or the MIDI file's tempo map)
   --block N            host block size in samples (default 512)
-  --plugin PATH        the VST 2 effect to load (default: the Kestra built with this program,
-                       or once installed, the one in the VST folder), or a VST 3 bundle
-                       (Kestra.vst3: no banks, program files, --snapshot or --info)
+  --plugin PATH        the VST 2 effect or CLAP plug-in (.clap) to load (default: the Kestra
+                       built with this program, or once installed, the one in the VST folder),
+                       or a VST 3 bundle (Kestra.vst3: no banks, program files, --snapshot or
+                       --info)
 
   A held note repeats the slice of audio heard just BEFORE the note began, until it is
   released. What each note plays:

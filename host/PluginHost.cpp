@@ -1,5 +1,7 @@
 #include "host/PluginHost.h"
 
+#include "host/ClapEffect.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -57,7 +59,16 @@ std::unique_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std:
             return std::unique_ptr<PluginLibrary>(
                 new PluginLibrary(module, reinterpret_cast<EntryProc>(symbol), name));
     }
+    const bool clap = findSymbol(module, "clap_entry") != nullptr;
     closeModule(module);
+    if (clap) {
+        std::string why;
+        if (auto clapModule = ClapModule::load(path, &why))
+            return std::unique_ptr<PluginLibrary>(new PluginLibrary(std::move(clapModule)));
+        if (error)
+            *error = why;
+        return nullptr;
+    }
     if (error)
         *error = path + " has no VST 2 entry point (VSTPluginMain or main)";
     return nullptr;
@@ -66,8 +77,18 @@ std::unique_ptr<PluginLibrary> PluginLibrary::load(const std::string& path, std:
 PluginLibrary::PluginLibrary(void* handle, EntryProc entryPoint, std::string foundName)
     : handle(handle), entryPoint(entryPoint), foundName(std::move(foundName)) {}
 
+PluginLibrary::PluginLibrary(std::unique_ptr<ClapModule> clapModule)
+    : handle(nullptr), entryPoint(nullptr), foundName("clap_entry"),
+      clapModule(std::move(clapModule)) {}
+
 PluginLibrary::~PluginLibrary() {
-    closeModule(handle);
+    clapModule.reset();
+    if (handle)
+        closeModule(handle);
+}
+
+AEffect* PluginLibrary::create(audioMasterCallback callback) const {
+    return clapModule ? ClapEffect::open(*clapModule, callback) : entryPoint(callback);
 }
 
 PluginHost::PluginHost(const PluginLibrary& library) : library(library) {
@@ -80,7 +101,7 @@ PluginHost::~PluginHost() {
 
 AEffect* PluginHost::open() {
     openingHost = this;
-    instance = library.entry()(&PluginHost::callback);
+    instance = library.create(&PluginHost::callback);
     openingHost = nullptr;
     if (instance && instance->magic != vst2::kEffectMagic)
         instance = nullptr;

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
-// A loaded module and its entry point; unloads the module when destroyed.
+class ClapModule;
+
+// A loaded module and its entry point; unloads the module when destroyed. A CLAP module (one
+// that exports clap_entry and no VST 2 entry) is served through ClapEffect, its VST 2 face.
 class PluginLibrary {
 public:
     using EntryProc = AEffect*(VSTCALLBACK*)(audioMasterCallback);
@@ -25,16 +28,21 @@ public:
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
+    // The VST 2 entry point; null for a CLAP module.
     EntryProc entry() const { return entryPoint; }
-    // The exported name the entry was found under: "VSTPluginMain" or "main".
+    // The exported name the entry was found under: "VSTPluginMain", "main" or "clap_entry".
     const std::string& entryName() const { return foundName; }
+    // A new instance for this host callback, through the entry point or the CLAP factory.
+    AEffect* create(audioMasterCallback callback) const;
 
 private:
     PluginLibrary(void* handle, EntryProc entryPoint, std::string foundName);
+    explicit PluginLibrary(std::unique_ptr<ClapModule> clapModule);
 
     void* handle;
     EntryProc entryPoint;
     std::string foundName;
+    std::unique_ptr<ClapModule> clapModule;
 };
 
 // One automation report from the plug-in (audioMasterAutomate).

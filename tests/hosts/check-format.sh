@@ -10,7 +10,7 @@ require_executable "$clang_format" clang-format
 
 cd "$source_dir"
 [ -f .clang-format ] || fail "no .clang-format in $source_dir"
-folders="engine shell editor platform host tests bench skins"
+folders="engine core formats shell editor platform host tests bench skins"
 # Tracked and new (not ignored) files in a git checkout, every file otherwise.
 list_sources() {
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

@@ -64,26 +64,44 @@ for file in $files; do
     echo "$file: stripped, with a debug link"
 done
 
-# The plug-in from the unpacked folder, through its entry point.
-# A path as the probe sees it: under Wine, on its Z: drive.
+# The plug-in from the unpacked folder, through its entry point: the module, and Kestra.clap
+# when the package holds it (found through clap_entry).
+# A path as the probe sees it: under Wine (a RUNNER is given), on its Z: drive.
+under_wine=no
+[ $# -gt 0 ] && under_wine=yes
 probe_path() {
-    case "$module" in
-    *.dll) echo "Z:$1" | sed 's|/|\\|g' ;;
-    *) echo "$1" ;;
-    esac
+    if [ "$under_wine" = yes ]; then
+        echo "Z:$1" | sed 's|/|\\|g'
+    else
+        echo "$1"
+    fi
 }
-path=$(probe_path "$unpacked/$module")
-work=$(probe_path "$scratch")
-"$@" "$probe" "$path" "$work" >"$scratch/probe-output" || fail "the probe could not use $module"
-tr -d '\r' <"$scratch/probe-output" >"$scratch/probe"
-cat "$scratch/probe"
-grep -qx "entry $entry" "$scratch/probe" || fail "the entry point was not found as $entry"
-grep -qx 'name Kestra' "$scratch/probe" || fail "no instance named Kestra"
-awk '{ print "param", $1, $2 }' "$unpacked/$skin_folder/param.txt" >"$scratch/params"
-grep '^param ' "$scratch/probe" | diff "$scratch/params" - ||
-    fail "the instance did not read its layout beside the module"
-grep -qx 'dry yes' "$scratch/probe" || fail "the output is not the input while no note is held"
-grep -qx 'repeat yes' "$scratch/probe" || fail "a held note does not repeat"
+# check_probe FILE ENTRY RUNNER...: the probe loads FILE, finds its entry under ENTRY, and the
+# instance is named Kestra, reads its layout beside the module, passes the input through without
+# a note and repeats with one.
+check_probe() {
+    file=$1 expected_entry=$2
+    shift 2
+    "$@" "$probe" "$(probe_path "$unpacked/$file")" "$(probe_path "$scratch")" \
+        >"$scratch/probe-output" || fail "the probe could not use $file"
+    tr -d '\r' <"$scratch/probe-output" >"$scratch/probe"
+    cat "$scratch/probe"
+    grep -qx "entry $expected_entry" "$scratch/probe" ||
+        fail "the entry point of $file was not found as $expected_entry"
+    grep -qx 'name Kestra' "$scratch/probe" || fail "no instance named Kestra in $file"
+    awk '{ print "param", $1, $2 }' "$unpacked/$skin_folder/param.txt" >"$scratch/params"
+    grep '^param ' "$scratch/probe" | diff "$scratch/params" - ||
+        fail "the instance of $file did not read its layout beside the module"
+    grep -qx 'dry yes' "$scratch/probe" ||
+        fail "$file: the output is not the input while no note is held"
+    grep -qx 'repeat yes' "$scratch/probe" || fail "$file: a held note does not repeat"
+}
+check_probe "$module" "$entry" "$@"
+for file in $files; do
+    case "$file" in
+    *.clap) check_probe "$file" clap_entry "$@" ;;
+    esac
+done
 
 # The packaged command-line host, with the packaged plug-in.
 for file in $files; do

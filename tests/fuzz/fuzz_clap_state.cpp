@@ -1,0 +1,80 @@
+// Kestra.clap's state load with arbitrary streams: the first input byte sets how many bytes the
+// stream hands per read (1 to 256, or all that is asked) and whether it fails at its end; the
+// rest is the stream. A refused load must leave the state as it was; an accepted one must save
+// back what it loaded.
+#include "formats/clap/ClapPlugin.h"
+#include "host/ClapHost.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Source {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+    std::size_t step;
+    bool failAtEnd;
+};
+
+int64_t CLAPCALL readSource(const clap::InputStream* stream, void* buffer, uint64_t size) {
+    auto* source = static_cast<Source*>(stream->context);
+    const std::size_t left = source->size - source->position;
+    if (left == 0)
+        return source->failAtEnd ? -1 : 0;
+    const std::size_t n = std::min<std::size_t>({std::size_t(size), left, source->step});
+    std::memcpy(buffer, source->data + source->position, n);
+    source->position += n;
+    return int64_t(n);
+}
+
+int64_t CLAPCALL writeSink(const clap::OutputStream* stream, const void* buffer, uint64_t size) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(stream->context);
+    const auto* data = static_cast<const uint8_t*>(buffer);
+    bytes->insert(bytes->end(), data, data + size);
+    return int64_t(size);
+}
+
+const clap::Plugin& plugin() {
+    static const clap::Plugin* instance = [] {
+        // No configuration folder, so no settings store: the fallback directory, no writes.
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("HOME");
+        static ClapHost host;
+        const clap::Plugin* created = ClapPlugin::create(host.record())->record();
+        created->init(created);
+        return created;
+    }();
+    return *instance;
+}
+
+std::vector<uint8_t> save(const clap::Plugin& p, const clap::PluginState& state) {
+    std::vector<uint8_t> bytes;
+    const clap::OutputStream stream{&bytes, writeSink};
+    if (!state.save(&p, &stream))
+        __builtin_trap();
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    const clap::Plugin& p = plugin();
+    const auto& state = *static_cast<const clap::PluginState*>(p.extension(&p, clap::kExtState));
+    const std::vector<uint8_t> before = save(p, state);
+    Source source{data + 1, size - 1, 0,
+                  data[0] & 0x80 ? SIZE_MAX : std::size_t(data[0] & 0x3F) + 1,
+                  (data[0] & 0x40) != 0};
+    const clap::InputStream stream{&source, readSource};
+    const bool loaded = state.load(&p, &stream);
+    const std::vector<uint8_t> after = save(p, state);
+    if (!loaded && after != before)
+        __builtin_trap();
+    if (loaded && (after.size() != size - 1 || std::memcmp(after.data(), data + 1, size - 1) != 0))
+        __builtin_trap();
+    return 0;
+}
