@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of one 256-frame stereo block through RepeatEngine in each of its states.
 //
 // Every iteration is one block of the shell's cycle: copy the input block to the output buffers,

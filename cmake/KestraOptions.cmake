@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Project-wide compiler settings: warnings, sanitizers, the x86 floating-point model.
 add_compile_options(-Wall -Wextra)
 if(KESTRA_WERROR)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The release package of this build: what a user downloads, made by
 #   cmake --build build/<preset> --target package
 # and built with every plain build (not the sanitizer or fuzz builds), so its test can check it.

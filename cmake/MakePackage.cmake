@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes one release package (see KestraPackage.cmake): stages what CONTENTS lists under STAGE,
 # then packs the folder STAGE/ROOT into ARCHIVE (FORMAT zip or gnutar, gzip-compressed).
 #   cmake -DCONTENTS=... -DSTAGE=... -DDEBUG_DIR=... -DROOT=... -DARCHIVE=... -DFORMAT=...

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the mingw-w64 cross builds of the Windows plug-in; tests run under Wine.
 # The including toolchain file sets CMAKE_SYSTEM_PROCESSOR, KESTRA_MINGW_TRIPLE and
 # KESTRA_WINE_ARCH (the Wine prefix kind its programs need: win32 or win64).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/ControlTable.h"
 
 #include "engine/MenuReading.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control table: 250 control descriptors, of which slots 0..9 are the host parameters. A
 // slot holds what the editor needs to build a control for it (type, page, position, free
 // text), the parameter's name, the mapping between the parameter value (0..1) and control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EditorHost: how the instance's editor reaches the host that shows it. A plug-in format layer
 // implements it and hands it to the instance (RepeatInstance::setEditorHost); every call comes
 // on the host's user-interface thread, from inside the instance's editor calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/FactoryPrograms.h"
 
 namespace {

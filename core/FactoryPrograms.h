@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs a fresh bank holds. Program 0 is the fresh "Initpatch" (every value 0), so a new
 // instance sounds as it always has; programs 1 to kNumFactoryPrograms hold repeats named for
 // what they play; the rest are fresh. A bank or program chunk from the host replaces them like

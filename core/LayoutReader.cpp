@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/LayoutReader.h"
 
 #include "platform/os/PathJoin.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout file: param.txt in the skins folder, which fills the control table's descriptors.
 //
 // A record is read as the format "%d %s %s %d %d %d %[^$]$ %d %d %d %d\n" reads it: slot index,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/MidiEventQueue.h"
 
 void MidiEventQueue::clearEvents() {

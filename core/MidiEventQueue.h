@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event queue and the cutting of audio blocks at the events' sample offsets.
 //
 // The host hands over a block's events (each stamped with its offset in the block) just before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs: a name and a block of parameter values. One program record is also the program
 // chunk and the bank of 128 records is the bank chunk a host stores in its own files, so the
 // record's layout is a file format: little-endian, IEEE 754 single-precision floats, no padding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/RepeatInstance.h"
 
 #include "core/FactoryPrograms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RepeatInstance: one Kestra instance, apart from any plug-in format. It owns the engine, the
 // control table, the program bank, the event queue with its block cutting, the skin catalogue
 // and the editor, and speaks plain C++; a format layer (formats/vst2, ...) only translates its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the editor puts a control of the layout: a rectangle as large as its size bitmap, its
 // top-left corner at the layout's position, and for a slider the range its handle's leading edge
 // moves in. Positions come from the layout file and may be any 32-bit number; a control is placed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/RepeatEditor.h"
 
 #include "core/ControlTable.h"

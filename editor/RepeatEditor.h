@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plug-in's editor window. At each open it builds an 800 x 600 frame, loads the current
 // skin's 18 bitmaps and creates a widget for each of the parameter slots 0..9 that the layout
 // places on page 0: knobs, vertical and horizontal sliders, option menus and the XY pad. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/SkinCatalogue.h"
 
 #include "editor/SkinFallbackDirectory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The skin catalogue: in which directory the skins folder lies, which skins exist (the skin
 // list file skindex.txt) and which one is current (remembered in the machine-wide settings
 // store). It is filled once, by the plug-in constructor, and only read afterwards.

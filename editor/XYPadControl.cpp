@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "editor/XYPadControl.h"
 
 #include "platform/gui/CBitmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's two-dimensional pad. While the left or the right mouse button is held on it, it
 // reports where the pointer is (0..1 across, 0..1 down) with the two button states, and keeps
 // reporting while the pointer is dragged, also outside the pad, until the buttons are released.

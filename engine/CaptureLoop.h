@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CaptureLoop: one channel's capture ring and repeat player.
 //
 // Every processed sample is recorded into a ring of `capacity` samples. While active, the loop

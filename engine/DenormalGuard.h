@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DenormalGuard: while alive, the SSE unit flushes subnormal results to zero and reads subnormal
 // inputs as zero (MXCSR FTZ and DAZ), so a decaying filter tail costs no more than any other
 // signal; the caller's setting comes back when the guard leaves scope. Nothing on other

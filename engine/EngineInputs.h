@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EngineInputs: everything the engine reads from outside while it renders. Seven control values
 // in control units (what the owner's controls map a parameter to), plus the sample rate and the
 // tempo of the one instance the engine belongs to.

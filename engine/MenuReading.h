@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the engine reads its two menu controls, the repeat mode and the filter type. A menu's
 // control value is the parameter value times 128, the index of its entry. Hosts store and send
 // parameters rounded (six decimals is common: 1/128 arrives as 0.007812, which maps to

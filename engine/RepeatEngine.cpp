@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/RepeatEngine.h"
 
 #include "engine/DenormalGuard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RepeatEngine: the audio path. Two capture loops record both channels all the time; a held MIDI
 // note (note repeat) or the repeat switch of the control table (switch repeat) makes them replay
 // a slice in place of the input. During a switch repeat the slice position, direction and filter

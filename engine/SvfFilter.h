@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SvfFilter: a resonant two-pole state-variable filter for one channel, run twice per sample.
 //
 // Per pass, from the state (low, band) and input x:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ZeroedFloatBuffer: a buffer of floats that starts as zeros because the system hands out zero
 // pages, not because anything writes them. A page costs neither time nor resident memory until
 // the first write to it, so a capture buffer that is never (or only partly) written stays cheap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/AtomicOutputFile.h"
 
 #include "host/InterruptCleanup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An output file that appears whole or not at all: everything is written to a temporary file
 // beside the target, which commit() renames over the target. Destroyed without a commit, the
 // temporary file is removed, so a failed run leaves no partial output behind; an interrupt

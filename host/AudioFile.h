@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio files through libsndfile, streamed: any format it reads in, block by block; out, the
 // type the output's name (or --type) names, with the input's sample encoding where it fits.
 #pragma once

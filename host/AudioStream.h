@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stereo audio as a stream of blocks: a source the renderer reads from and a sink it writes to,
 // so a render holds only a few blocks whatever the length of the file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file reads for the small binary files the renderer takes (MIDI, presets).
 #pragma once
 

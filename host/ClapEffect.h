@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A CLAP plug-in behind a VST 2 face, so that the VST 2 side of the host (PluginHost, the
 // renderer's session and render loop) drives a .clap module unchanged. One instance of the
 // factory's first plug-in; its AEffect record answers the dispatcher opcodes a renderer uses:

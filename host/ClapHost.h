@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host side of the CLAP interface: loads a plug-in binary by path through its clap_entry
 // symbol, offers a host record with the extensions a desktop host offers (parameters, state,
 // timers, thread checks, editor, latency and tail), and wraps one plug-in instance's calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render's command line: options in, a RenderJob out.
 #pragma once
 

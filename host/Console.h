@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What kestra-render says on standard error: warnings (unless -q), and on a terminal, or with -v
 // anywhere, the notes of what it did and its closing line. Errors are printed by main.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/DemoScript.h"
 
 #include "host/DrumLoop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in demo: a synthesized drum loop and a script that shows what Kestra does: note
 // repeats in the three repeat modes, pad repeats through both filters, and a reverse.
 #pragma once

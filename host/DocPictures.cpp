@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra_doc_pictures: the labelled pictures of the user manual and the skin guide, drawn at
 // build time around what the real editor and skin show.
 //

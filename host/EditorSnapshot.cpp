@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/EditorSnapshot.h"
 
 #include "host/AtomicOutputFile.h"

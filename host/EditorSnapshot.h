@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures a plug-in's editor without a screen: opens it in Kestra's headless window backend at
 // the instance's current parameters and keeps the picture as a PNG file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Triggers of a job that cannot do anything: a note the repeat mode gives no slice, a note or a
 // pad gesture that starts after the input has ended. Each comes back as a sentence naming it,
 // for a warning.

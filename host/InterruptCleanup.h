@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Temporary output files that an interrupt must not leave behind. SIGINT, SIGTERM, SIGHUP and
 // SIGPIPE remove every registered file and then end the program by the same signal, so the
 // shell sees the usual exit status and the old outputs stay as they were.

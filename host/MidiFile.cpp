@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/MidiFile.h"
 
 #include "host/BinaryFile.h"

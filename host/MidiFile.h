@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Standard MIDI File reader (formats 0 and 1): channel messages and tempo changes with their
 // times in ticks. Bounded: every length is checked against the bytes that are really there,
 // so truncated or hostile files are refused with a RenderError naming the fault.

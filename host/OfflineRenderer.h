@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The render loop of a host: resumes the plug-in, then for each block answers the time query
 // with the tempo of that moment, applies the parameter changes due by the block's start, sends
 // the MIDI events that fall inside the block at their offsets, calls processReplacing, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files one run writes, checked before any work so that no file is harmed: an output is
 // never one of the run's inputs (under any name or link), an existing file is replaced only when
 // the user allowed it and never when it is read-only, and a symbolic link is written through to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/PluginHost.h"
 
 #include "host/ClapEffect.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host side of the VST 2 interface: loads a plug-in binary by path, calls its entry point
 // with a callback this class answers, and wraps the effect's dispatcher and process entries.
 // kestra-render and every end-to-end test drive the plug-in through it, exactly as a host does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/PluginInfo.h"
 
 #include "host/PresetFile.h"

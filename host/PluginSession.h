@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One plug-in, loaded and opened the way a host does it, with the renderer's setup steps:
 // sample rate and block size, presets and parameter settings, bank saving.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/PngFile.h"
 
 #include "host/AtomicOutputFile.h"

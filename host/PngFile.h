@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a cairo picture as PNG into an output file, which appears when the run commits it.
 #pragma once
 

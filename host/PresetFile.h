@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 2 preset container files: .fxp (one program) and .fxb (a bank). Header fields are
 // big-endian 32-bit integers behind a 'CcnK' magic; an opaque-chunk file ('FPCh', 'FBCh')
 // carries the plug-in's own bytes unchanged, a parameter file ('FxCk', 'FxBk') carries

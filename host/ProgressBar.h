@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A progress bar on standard error for the whole job (reading, rendering and writing go together,
 // block by block), with the time spent and the time left. Drawn only when wanted (a terminal, no
 // -q) and for more than a second of audio; it clears its line when the job ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host callback for programs that measure the plug-in's audio path: fixed answers from static
 // storage, so the host side allocates, locks and waits on nothing the measurement would count.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/RenderCommand.h"
 
 #include "host/AudioFile.h"

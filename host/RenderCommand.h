@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render's work for one command line: the demo, --info, presets, or a file render.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error type of kestra-render: a message for the user that names what was wrong.
 // Thrown by the readers, parsers and the session, caught once in main.
 #pragma once

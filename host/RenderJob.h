@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one kestra-render run is asked to do, as read from its command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render: plays a VST 2 effect (Kestra by default) on audio files, offline.
 #include "host/CommandLine.h"
 #include "host/RenderCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the render loop needs of a loaded plug-in, whatever its format: its channel counts, the
 // start and end of processing, the transport of the next block, parameter changes and MIDI
 // events due at the block's start or within it, and the block itself. Parameter values are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/RenderScript.h"
 
 #include <algorithm>

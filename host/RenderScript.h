@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timeline of one render: MIDI messages at their sample positions and parameter changes at
 // theirs, in the order the host delivers them.
 #pragma once

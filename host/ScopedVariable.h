@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An environment variable set for the life of the object, then restored as it was.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/ScriptBuilder.h"
 
 #include "host/RenderError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a job's triggers (notes, pad gestures, a MIDI file) into a RenderScript in samples.
 #pragma once
 

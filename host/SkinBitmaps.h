@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 18 bitmaps of a Kestra skin, in the order the editor loads them, with the size the layout
 // is drawn for and what each one shows.
 #pragma once

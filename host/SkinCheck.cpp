@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/SkinCheck.h"
 
 #include "host/EditorSnapshot.h"

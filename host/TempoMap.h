@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's tempo over time: a constant tempo, or the steps of a MIDI file's tempo map.
 // Converts between beats (quarter notes) and seconds by summing the constant-tempo stretches.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/TriggerSpec.h"
 
 #include "host/RenderError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsers for the command line's trigger texts: note lists ("50@1:2,52@2.5s:3s") and pad
 // gestures ("0.5,0.2,1@4:6"). Times are beats, or seconds with an 's' suffix. Each parser
 // throws RenderError naming the part of the text that is wrong.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host side of the VST 3 interface: loads a bundle's module as hosts do (the platform's
 // module entry, then the factory), creates the plug-in's component and controller, sets up
 // processing and feeds it blocks with events, parameter changes and transport; streams state in

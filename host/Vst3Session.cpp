@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/Vst3Session.h"
 
 #include "host/RenderError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One VST 3 plug-in for kestra-render, loaded from its bundle and set up the way PluginSession
 // sets up a VST 2 one, behind the render loop's RenderPort. The parameters a render job names
 // are VST 2 values; a list parameter's entry k is k / 128 there, as in Kestra's VST 2 plug-in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/WaveformPicture.h"
 
 #include "host/PngFile.h"

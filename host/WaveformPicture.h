@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PNG picture of a render: the input waveform above the output waveform on one time axis
 // in bars, with the stretches where repeats were asked for shaded and labelled.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=sh
 # Shared by quickstart.sh and test.sh: the repository root, the job count, and running the build
 # as the user who called sudo, so build/ is not left owned by root.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Long fuzzing runs: every libFuzzer target of a fuzz build (fuzz_* executables), each for a set
 # time, a few at once. Each target grows its own corpus in the build tree, starting from its seed
 # folder, and keeps any crashing input there; a summary line per target gives its executions.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2086 # package lists are word lists and split on purpose
 # Installs everything Kestra needs to build and test on Debian 12 (bookworm), x86_64.
 # Idempotent: when every package is already installed it returns at once without apt.

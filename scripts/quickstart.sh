@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Installs what is missing, builds Kestra (Linux plug-in and tools), and runs the main job:
 # kestra-render's built-in demo, which writes kestra-demo.wav and kestra-demo.png here.

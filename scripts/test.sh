@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Installs what is missing, then builds and runs the whole test suite: the native build, the
 # sanitizer builds, the 32-bit and 64-bit Windows DLLs under Wine, and the fuzz smoke runs when

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs a command on a private virtual X display (Xvfb), for the Windows tests under Wine.
 # Every Wine program of the run then shares one wineserver that has a display: a program that
 # needs windows would get none if it joined a wineserver started without one. The server picks

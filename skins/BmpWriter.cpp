@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skins/BmpWriter.h"
 
 namespace skins {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encodes pictures as Windows BMP files: 24 bits per pixel, uncompressed, rows bottom-up,
 // each row padded to a multiple of four bytes. This is the form every BMP reader accepts.
 #pragma once

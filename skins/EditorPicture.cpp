@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skins/EditorPicture.h"
 
 #include "skins/SkinCanvas.h"

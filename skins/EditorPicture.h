@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor picture (ui1.bmp): faceplate, header, the two modules and a label for every
 // control the layout places on page 0, so moving a control in param.txt moves its label.
 #pragma once

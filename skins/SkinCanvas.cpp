@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skins/SkinCanvas.h"
 
 #include "skins/BmpWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing helpers shared by the skin's painters: the palette, cairo pictures that save as BMP
 // files, shapes, and text in DejaVu Sans with letter spacing.
 #pragma once

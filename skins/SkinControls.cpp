@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skins/SkinControls.h"
 
 #include "skins/SkinCanvas.h"

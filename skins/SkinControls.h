@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control bitmaps of the Default skin and their painters. Each painter draws one bitmap at
 // (0, 0) of its own picture, on the colour of the faceplate beneath it, because the toolkit copies
 // control bitmaps opaquely over the editor picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the Default skin: the 18 bitmaps of "KestraSkins/Default" and, on request, a preview of
 // the composed editor.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's costs on the user-interface thread: one pressed redraw of the XY pad (the work of
 // every tracking pass) and a whole open and close with the Default skin (bitmaps read from disk,
 // widgets built, one idle pass), on the headless backend.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Toolkit speed: the pressed XY pad's composition (one copy, four constant-opacity blends, one
 // block copy), a full redraw of an 800 x 600 frame, and decoding a skin-sized BMP.
 #include "platform/gui/BmpDecoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one instance costs a host, measured side by side with the reference figure: a memset of
 // as many bytes as the four capture buffers hold (two rings and two slice buffers) into a buffer
 // already touched. The instance is made through the built module's entry point with the skins and

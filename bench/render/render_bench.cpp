@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render on an hour of stereo 44.1 kHz audio, beside `sox in.wav out.wav` on the same file
 // in the same run: wall time and peak resident memory of each program (wait4's rusage). The goals
 // are at most 64 MB resident and at most twice sox's time; the program exits 1 when one is missed.

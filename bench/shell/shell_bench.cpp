@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's audio path: one host block through the instance, dry and repeating, with the
 // block cut at queued events; and queueing a full list of events.
 #include "formats/vst2/RepeatEffect.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor window of a CLAP instance, embedded in the host's window (X11 on Linux, win32 on
 // Windows), and the way back for its edits. The host's timer (about 30 per second) drives the
 // editor's idle where the host offers timers; each user edit becomes a gesture begin, values

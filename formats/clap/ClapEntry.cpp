@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's one export, clap_entry, and its plug-in factory with Kestra as its only plug-in.
 // Only this symbol leaves the module (Kestra.clap.def on Windows, exports.map on Linux).
 #include "formats/clap/ClapPlugin.h"

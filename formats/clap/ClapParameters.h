@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra's ten parameters as a CLAP host sees them. Parameter ids are the parameter indices
 // 0..9, so they never change. A continuous parameter's host value is the instance's own value
 // (0..1); a switch is stepped 0 (off) or 1 (on); a menu (Mode, Filter) is a stepped enumeration

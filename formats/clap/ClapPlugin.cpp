@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/clap/ClapPlugin.h"
 
 #include "formats/clap/ClapState.h"

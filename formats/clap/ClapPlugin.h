@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra as a CLAP plug-in: one instance of the core behind the plug-in record a host holds,
 // with the extensions audio ports, note ports, parameters, state, editor window, timers,
 // latency and tail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/clap/ClapState.h"
 
 #include "core/RepeatInstance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra's CLAP state: a 16-byte header of its own, then the instance's bank bytes exactly as the
 // VST 2 bank chunk holds them, so a bank moves between the formats unchanged.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's edits on their way to the host: the editor (main thread) pushes gesture begins,
 // values and ends; process() or flush() hands them to the host's output list in order. One
 // writer and one reader at a time, a fixed ring, no lock and no allocation. An edit is taken off

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's exported entry point. 32-bit Windows hosts call "main"; Linux and 64-bit
 // Windows hosts look for "VSTPluginMain" first, then "main". Only these names leave the module
 // (Kestra.def or Kestra-win64.def on Windows, exports.map on Linux).

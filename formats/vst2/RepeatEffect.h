@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RepeatEffect: the VST 2 face of one RepeatInstance. It translates the host's dispatcher,
 // parameter, event and process calls into the instance's; its editor (VstEditorBridge) does the
 // same for the editor opcodes and turns the editor's edits into the host's automation.

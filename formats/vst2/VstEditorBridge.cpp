@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/vst2/VstEditorBridge.h"
 
 VstEditorBridge::VstEditorBridge(AudioEffectX* effect, RepeatInstance& instance)

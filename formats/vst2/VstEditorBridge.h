@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // VstEditorBridge: the instance's editor as a VST 2 host sees it. The effect base hands it the
 // editor opcodes (size, open, idle, close), which it passes to the instance; as the instance's
 // EditorHost it turns the editor's edits into the host's automation calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MIDI events of a host's VstEvents list, as plain messages.
 #pragma once
 

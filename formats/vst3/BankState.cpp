@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/vst3/BankState.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 3 component state: a 12-byte header, then the bank exactly as the VST 2 bank chunk
 // holds it, so a bank moves between the formats unchanged.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts between the instance (8-bit, ASCII in practice) and the VST 3 interface (UTF-16).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/vst3/Vst3EditorView.h"
 
 #include "formats/vst3/Vst3Effect.h"

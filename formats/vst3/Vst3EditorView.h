@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor in the host's window: an X11 child of the host's window on Linux, driven by a timer
 // of the host's run loop (idle work and the window's events), an HWND child on Windows, driven
 // by a timer of the host's window. Fixed size 400 x 275. Every call comes from the host's

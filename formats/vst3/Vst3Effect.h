@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra as a VST 3 plug-in: one object that is the component, its audio processor and its edit
 // controller, with MIDI controller mapping and the program list. It translates the host's calls
 // to the instance core (RepeatInstance) and back.

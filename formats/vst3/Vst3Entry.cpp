@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's exported entry points: the factory, and the load and unload calls each platform's
 // hosts make (ModuleEntry/ModuleExit on Linux, InitDll/ExitDll on Windows). Only these names
 // leave the module (exports.map on Linux, Kestra.def on Windows).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/vst3/Vst3Factory.h"
 
 #include "formats/vst3/Utf16Text.h"

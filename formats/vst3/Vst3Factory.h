@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's factory: one class, the Kestra audio effect. The factory is a single object that
 // lives as long as the module; its reference count is kept but never frees it.
 #pragma once

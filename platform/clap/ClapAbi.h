@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CLAP binary interface, core records: the module entry, the plug-in factory, the plug-in
 // and host records, events, the process record, audio buffers and byte streams. Written from the
 // interface's published facts; the names are this project's own. Every record's size and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CLAP extensions Kestra serves or asks its host for: audio ports, note ports, parameters,
 // state, the editor window, timers, latency, tail, state dirtiness and thread checks. Each
 // extension is a record of functions found by its id through the plug-in's or the host's

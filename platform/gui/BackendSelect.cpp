@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time choice of the frame window's backend (see createFrameWindow in FrameWindow.h).
 #include "platform/gui/FrameWindow.h"
 #include "platform/gui/headless/HeadlessWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BMP decoding with stb_image, limited to BMP and to kMaxBitmapSide, the same code on Windows and
 // Linux so a skin shows the same pixels everywhere.
 #include "platform/gui/BmpDecoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decodes Windows BMP files, which come from skin folders anyone can edit: treated as untrusted.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture loaded from a Windows BMP file, reference counted: created with one reference,
 // remember takes another, forget drops one and deletes the bitmap at zero.
 // A file that fails to load gives an empty 0 x 0 bitmap, which draws nothing.

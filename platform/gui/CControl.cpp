@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/CControl.h"
 
 CControl::CControl(const CRect& size, CControlListener* listener, long tag, CBitmap* background)

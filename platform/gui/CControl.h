@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A view with a value, a tag and a listener told of every user change.
 //
 // Threads: setValue and setDirty may be called from the host's audio thread (parameter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/CDrawContext.h"
 
 #include "platform/gui/CFrame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing-context contract the views draw through: a target surface addressed in frame
 // coordinates, a clip rectangle, text, and the mouse state of the frame's window.
 #pragma once

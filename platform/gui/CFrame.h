@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's top view: owns its views and its window, composes the picture and sends mouse
 // presses to the views.
 //

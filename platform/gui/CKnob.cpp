@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/CKnob.h"
 
 #include "platform/gui/CBitmap.h"

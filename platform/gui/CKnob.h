@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A knob: a background bitmap with a handle bitmap drawn at the angle of the value (0..1).
 // Dragging follows the frame's knob mode: kLinearMode turns it by straight moves (right or up
 // raises, Shift for fine steps, Alt for the circular behaviour while held); kCircularMode puts

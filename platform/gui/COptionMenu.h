@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A menu button: shows the chosen entry's text on its background and, when pressed, opens the
 // platform's popup menu. Its value is the chosen entry's index, counting from 0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sliders: a background bitmap and a handle bitmap whose leading edge (top or left, frame
 // coordinates) moves between minPos and maxPos with the value (0..1). The handle is centred
 // across the slider, so a handle as wide (or high) as the slider fills it and a narrower one sits

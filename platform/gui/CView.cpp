@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/CView.h"
 
 #include "platform/gui/CBitmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rectangle of the editor that draws itself and may take mouse presses. A view added to a
 // frame belongs to the frame, which deletes it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The value <-> position maps of knobs and sliders, as pure functions of rectangles, sizes and
 // pointer positions, so they can be checked without a window.
 #pragma once

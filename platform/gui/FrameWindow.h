@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The backend contract: everything a frame needs from a platform, and nothing more.
 //
 // A backend gives one CFrame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/GuiEditor.h"
 
 #include "platform/gui/CFrame.h"

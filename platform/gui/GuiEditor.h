@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor base of the toolkit: an editor with a frame, the rectangle it asks its host for,
 // the update flag and the idle pacing of modal mouse loops. It knows no plug-in format: the
 // owner opens, idles and closes it, and hears of idle passes through idleHost.

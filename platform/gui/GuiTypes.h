@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain values of the toolkit: rectangles, points, colours and the mouse-state bits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/Surface.h"
 
 Surface::Surface(int width, int height, CColor fill)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's own 32-bit picture: every view, bitmap and off-screen context composes its
 // pixels here, with the same arithmetic on every platform, and a backend only copies the
 // finished picture to the screen.

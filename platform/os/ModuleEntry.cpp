@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module's load hook: keeps gModuleHandle and gModulePath current. It is compiled into the
 // plug-in module itself (not a static library), so the linker cannot drop it.
 #include "platform/os/ModulePath.h"

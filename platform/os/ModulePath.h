@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaded module's handle and full file name, refreshed by the module's load hook
 // (DllMain on Windows, a load-time constructor using dladdr on Linux).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Path building in the fixed 260-character buffers the plug-in keeps its paths in.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One key of the machine-wide settings store: the Windows registry under HKEY_LOCAL_MACHINE,
 // or, elsewhere, a file-backed store with the same open / query / create / set behaviour.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file-backed store behind RegistryKey on systems without a registry.
 #include "platform/os/Registry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/Registry.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatted reading of a text stream with the conversions of the C library's scanf family, but
 // into bounded storage: every field is read whole, as scanf reads it, and stored cut to its
 // buffer, so nothing in a file can overrun a field.

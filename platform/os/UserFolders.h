@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folders of the running user and of the file system, as the skin catalogue needs them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/vst2/AEffEditor.h"
 
 #include "platform/vst2/AudioEffect.h"

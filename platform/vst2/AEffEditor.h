@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor side of the VST 2 interface: what the dispatcher's editor opcodes reach.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base class of a VST 2 effect: owns the AEffect record a host sees and turns the host's
 // dispatcher, process and parameter calls into virtual operations.
 //

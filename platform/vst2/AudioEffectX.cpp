@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/vst2/AudioEffectX.h"
 
 AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams)

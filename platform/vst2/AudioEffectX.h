@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended effect base: the VST 2.x identity, pin, event and host-time operations.
 #pragma once
 

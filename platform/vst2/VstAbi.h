@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 2 binary interface as hosts see it: record layouts, opcode numbers and flag bits.
 // Written from the interface's published facts; every size and offset is pinned below for
 // both 32-bit and 64-bit builds, because a host reads these records byte by byte.

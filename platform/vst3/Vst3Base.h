@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of the VST 3 interface, written from its published facts: the scalar types, result
 // codes, the 16-byte interface and class identifiers, and the reference-counted base interface
 // every other interface extends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit-controller side of the VST 3 interface, written from its published facts: parameter
 // descriptions and values, the host's handler for edits, MIDI controller mapping, and units with
 // their program lists.

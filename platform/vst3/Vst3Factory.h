@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 3 module's factory, written from its published facts: what the module says about its
 // vendor and classes, and how a host creates an instance of a class. The module exports one
 // function that hands out the factory (GetPluginFactory), plus the platform's load and unload

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio side of the VST 3 interface, written from its published facts: the component with
 // its buses and state, the audio processor and the records of one process call (buffers,
 // transport, events, parameter changes).

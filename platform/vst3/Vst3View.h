@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor side of the VST 3 interface, written from its published facts: the plug-in's view
 // in a host window, the host's frame around it, and on Linux the host's run loop, which calls the
 // plug-in back for its timers and for input on the file descriptors it registers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "skins/tests/BmpDecoder.h"
 
 #define STB_IMAGE_STATIC

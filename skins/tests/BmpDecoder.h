@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decodes BMP files for the skin tests with stb_image, the loader the editor's toolkit uses.
 #pragma once
 

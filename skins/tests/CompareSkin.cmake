@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a bitmap kept in the source tree differs from what the drawing program makes now.
 #   cmake -DDRAWN=<folder> -DKEPT=<folder> -DFILES=<a,b,...> -P CompareSkin.cmake
 string(REPLACE "," ";" files "${FILES}")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs a build into a scratch folder and checks that the plug-in module and KestraSkins land
 # side by side in the VST folder, with every file the plug-in reads.
 #   cmake -DBUILD_DIR=<build> -DSCRATCH=<folder> -DVST_DIR=<KESTRA_VST_INSTALL_DIR>

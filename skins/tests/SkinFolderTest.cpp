@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks the KestraSkins folder that the build puts beside the plug-in: the layout file read with
 // the plug-in's record format, the skin list, and the Default skin's bitmaps as the editor will
 // load and place them.

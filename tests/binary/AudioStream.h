@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: feeds a known stereo signal through a plug-in instance block by block and keeps
 // what comes out, so a test can tell dry samples from repeated ones.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instance as a host sees it, through the built module's entry point and dispatcher.
 #include "host/PluginHost.h"
 

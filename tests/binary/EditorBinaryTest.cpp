@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor through the built plug-in, as a host drives it: a copy of the module beside a small
 // fixture skin, the headless window backend, and pointer gestures played from a script file.
 #include "host/PluginHost.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built plug-in in a folder of its own, as a user installs it: a copy of the module beside a
 // KestraSkins folder holding a layout and one skin of one-colour bitmaps, and the settings store
 // inside the folder. Tests that open the editor through the plug-in's entry point start here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The factory programs through the built module: each one, selected while the input plays,
 // repeats what its name says: the slice length (beats at 120 bpm and 44.1 kHz, 22050 samples a
 // beat, or the period of the named rate), the direction, and the filter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The very first instance on a machine or account, before the settings store knows a skin: a
 // copy of the built module in a folder of its own with the shipped KestraSkins beside it, an empty
 // settings store, and a home directory without skins. Its layout and its editor must be the ones

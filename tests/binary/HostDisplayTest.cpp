@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a host shows of the parameters, through the built module: display texts and the
 // parameter properties (effGetParameterProperties) that tell hosts which ones are switches.
 #include "tests/binary/ModuleCopy.h"

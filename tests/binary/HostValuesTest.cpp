@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values as hosts send them, through the built module: menu values rounded to six decimals,
 // slice positions a float cannot hold exactly, loud but stable signals through the filters, and
 // layout positions at the ends of the 32-bit range.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MIDI events reach the repeat at their exact sample: the output, listened to through the built
 // plug-in, is the dry input up to the event and the recorded slice after it.
 #include "tests/binary/AudioStream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: a copy of the built module in a folder of its own with the shipped KestraSkins
 // beside it, an empty settings store, a home directory without skins, and the headless editor
 // window keeping its picture in a file. Each test gets its own folder, so its module is loaded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: the built plug-in, loaded through its entry point by the host harness.
 #pragma once
 

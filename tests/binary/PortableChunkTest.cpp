@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Banks and programs are files users carry between machines: every build of the plug-in (Linux,
 // 32-bit and 64-bit Windows) saves the same bytes for the same state and takes the files the
 // others saved. The fixtures under tests/fixtures/chunks were saved by the plug-in after the

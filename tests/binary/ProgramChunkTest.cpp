@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parameters, programs and chunks as a host sees them through the dispatcher.
 #include "tests/binary/PluginFixture.h"
 

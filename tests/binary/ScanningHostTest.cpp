@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What plug-in scanners do that a well-behaved host does not: Qtractor's scanner answers the
 // version query with 2, asks for the category before effOpen and leaves a second instance open
 // while it probes the first. The plug-in must serve each of them as any other host.

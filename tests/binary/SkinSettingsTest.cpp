@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an instance looks for its skins and layout: a copy of the built module in a folder of
 // its own, with a KestraSkins folder beside it, an empty settings store and a home directory
 // without skins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor of the built plug-in in real X11 windows (Xvfb when there is no display), driven as
 // a user drives it: the pointer moves and clicks through the XTest extension while this thread
 // plays a host that idles its editors every 50 ms from one thread, as Linux hosts do.

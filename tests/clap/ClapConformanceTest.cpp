@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra.clap under a host that follows the interface's life cycle: activation and processing
 // switched on and off, every block size from 1 to 4096 and every common rate from 8 kHz to
 // 192 kHz, in-place buffers, missing input and calls out of order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra.clap's editor as a CLAP host shows it (headless window backend, scripted pointer):
 // window systems offered, size, the host's timer driving the idle, and edits coming back to the
 // host as gestures through flush or process.

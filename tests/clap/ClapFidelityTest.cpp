@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra.clap sounds exactly like the VST 2 Kestra of the same build: the same scene (notes,
 // switch gestures, menu and knob changes, the host's tempo) played through both binaries gives
 // the same output, bit for bit.

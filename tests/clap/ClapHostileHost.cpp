@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra_clap_hostile_host: drives Kestra.clap with a seeded random sequence of the calls CLAP
 // hosts get wrong: activation with odd rates and sizes, processing out of order and with more
 // frames than announced, event lists of any shape (unknown spaces and types, sizes too small,

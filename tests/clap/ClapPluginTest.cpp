@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra.clap through clap_entry, as a CLAP host drives it: identity, ports, parameters and their
 // events, notes at their samples, latency and tail.
 #include "tests/clap/ClapRig.h"

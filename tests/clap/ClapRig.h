@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the CLAP tests: the built Kestra.clap loaded through clap_entry by the
 // project's CLAP host, one instance of Kestra, and a stream that feeds it a known signal block
 // by block and keeps what comes out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra.clap's state through the host's streams: the header and the bank, round trips between
 // instances, streams that hand or take a few bytes per call, the refusals that change nothing,
 // and a bank saved through the VST 2 binary loaded through CLAP.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra.clap with the host's threads at once, as the thread sanitizer build runs it: the audio
 // thread processes blocks with notes and parameter events while the main thread reads values and
 // texts, saves and loads state, and shows the editor whose pad edits come back through the blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built plug-in checked the way plug-in validators check one before a host trusts it: open
 // cold and warm, identity and texts, programs, state, automation while processing, the editor
 // opened the ways hosts open it, and noise through every common sample rate and block size.

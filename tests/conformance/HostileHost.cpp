@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra_hostile_host: drives the built plug-in with a seeded random sequence of the calls real
 // hosts get wrong: out-of-range indices, null pointers, chunks of the wrong size or of random
 // bytes, blocks of any size up to 16384 (primes, and more than announced), sample rates from 0 to

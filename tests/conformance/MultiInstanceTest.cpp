@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many instances in one process: sixteen playing side by side sound exactly like one alone (the
 // process-wide sample rate and tempo are shared by design and the same for all), and instances
 // created and destroyed over and over leave nothing behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the host-conformance tests: the built plug-in copied beside the shipped skins
 // in a fresh folder (headless editor, settings kept in the folder), stereo buffers, seeded noise
 // and the sample checks the suites apply to every output.

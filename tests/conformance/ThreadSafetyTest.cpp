@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host's threads at once: its audio thread renders with notes while its user-interface thread
 // automates every parameter, switches programs, loads bank and program chunks and opens, idles
 // and closes the editor (headless). The audio must stay finite throughout; under the thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-repeat-check FILE LAG repeats|dry: reads an exported audio file and compares its first
 // channel with itself LAG frames later, over one second after the first quarter second. An
 // output that repeats a slice of LAG frames correlates almost perfectly; noise that passed dry

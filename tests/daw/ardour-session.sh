@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Kestra in Ardour's headless Lua session: scanned by Ardour's own scanner, inserted on a stereo
 # track fed with white noise, and exported twice. With the repeat switch on, the export repeats

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small fixtures for the editor's tests: solid-colour bitmaps, BMP files of chosen sizes in a
 // temporary skin folder, and a RepeatEditor hosted the way the instance hosts it.
 #pragma once

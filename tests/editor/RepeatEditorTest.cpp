@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RepeatEditor against small fixture skins on the headless backend: which widgets it builds and
 // where, what their handles span, menu entries, drawing and hit order, the automation a gesture
 // sends, and how open and close treat the control table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for the editor's tests: one-colour Windows bitmaps and a temporary folder. Plain
 // standard C++, so the tests that load the built plug-in can use them too.
 #pragma once

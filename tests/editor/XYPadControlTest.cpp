@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The XY pad on its own: the corner highlights read back from the composed picture, the idle
 // look, and pointer tracking driven by scripted pointer states of the headless window.
 #include "editor/XYPadControl.h"

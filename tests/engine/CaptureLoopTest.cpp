@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/CaptureLoop.h"
 
 #include "tests/engine/EngineTestSupport.h"

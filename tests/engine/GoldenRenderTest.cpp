@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden render: a fixed four-second scene through RepeatEngine, compared block by block with
 // tests/golden/engine_scene.txt. The scene plays notes in all three modes (held, stacked, out of
 // range, more offs than ons), tempo changes, switch repeats with both filters, reversal, a

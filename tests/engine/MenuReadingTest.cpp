@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the engine reads its menu controls: a value within 1/1000 of an entry is that entry; any
 // other keeps the plain rule (the mode truncates, the filter type acts only on an entry).
 #include "engine/MenuReading.h"

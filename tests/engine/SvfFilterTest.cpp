@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "engine/SvfFilter.h"
 
 #include "tests/engine/EngineTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz support: the input as a read-only stream, the way the readers meet a file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile BMP files: the decoder answers a picture within the size caps or an empty one, and
 // never reads or writes outside its buffers.
 #include "platform/gui/BmpDecoder.h"

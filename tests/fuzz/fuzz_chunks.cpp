@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // setChunk with arbitrary content, then every parameter and program query and one block of
 // audio through the loaded state. The first input byte chooses a program or bank chunk and
 // whether the size is the right one; the rest is the chunk's content, repeated to its size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra.clap's process with arbitrary event lists: the input is cut into events, each a header
 // (size, time, space, type, flags from the input) and the bytes after it, handed to one block of
 // 256 frames (or, when the first byte says so, to flush). Every output sample must be finite.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra.clap's state load with arbitrary streams: the first input byte sets how many bytes the
 // stream hands per read (1 to 256, or all that is asked) and whether it fails at its end; the
 // rest is the stream. A refused load must leave the state as it was; an accepted one must save

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: kestra-render's command line, arguments separated by NUL bytes. Any words are
 // read or refused as a usage error; what is read keeps its ranges.
 #include "host/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout reader on arbitrary file contents: no field may overrun or lose its terminator, and
 // every position read gives a defined placement: a rectangle within the toolkit's coordinates
 // exactly when the control's edges lie there, none otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile menu descriptions (free text of the layout file): the editor's splitter gives one
 // entry per comma-separated piece, each cut to the entry capacity, and never reads or writes
 // outside the text and its piece buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the Standard MIDI File reader must read or refuse any bytes, never crash,
 // and answer messages in time order with data bytes below 128.
 #include "host/MidiFile.h"

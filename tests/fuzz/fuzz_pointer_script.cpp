@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile pointer scripts (the headless backend reads them from a file named in the
 // environment): parsing keeps only well-formed steps within their limits.
 #include "platform/gui/headless/HeadlessWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the .fxp and .fxb readers must read or refuse any bytes, never crash, and
 // what they read must write back to a file they read the same way.
 #include "host/PresetFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MIDI event lists into processEvents, interleaved with process calls, parameter changes and
 // block size announcements, through a fresh RepeatEffect per input. The input is a program of
 // one-byte operations followed by their operands:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 3 state reader with arbitrary streams: the first byte sets how many bytes the stream
 // hands out per read (hosts' streams may give less than asked), the second the size of the bank
 // expected; the rest is the stream. A state the reader takes must be exactly header and bank,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes small BMP files in memory: 24-bit and 32-bit true colour and 8-bit palette images,
 // bottom-up or top-down, so decoder tests know every pixel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small fixtures shared by the toolkit tests: bitmaps of known pixels, a view that paints one
 // colour, a listener that records, a clock that only moves when told, and an editor whose frame
 // a test can set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/Surface.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 backend under Wine: the window class belongs to the module handle, pictures reach
 // the window's device context, GDI draws text, and the mouse bits honour swapped buttons.
 #include "platform/gui/win32/Win32Window.h"

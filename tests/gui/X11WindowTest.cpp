@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X11 backend in a real X server (Xvfb when there is no display): a parent window plays the
 // host's, the frame opens inside it, and the test reads the window's pixels back from the server
 // and drives the pointer through the XTest extension.

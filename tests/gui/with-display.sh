@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Runs its arguments on the current X display, or on a private Xvfb server when there is none.
 # The server picks a free display number itself (-displayfd), so test runs started at the same
 # time never share or steal each other's server (xvfb-run -a can pick the same number twice).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Ardour's own VST scanner accepts the Linux module: it finds the plug-in and caches its name,
 # vendor, 2 inputs, 2 outputs, MIDI input and its editor.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Ardour's own VST 3 scanner accepts the Linux bundle: it finds the class and caches its name,
 # vendor, category, 2 inputs, 2 outputs and its MIDI input.

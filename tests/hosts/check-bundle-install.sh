@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # cmake --install puts the VST 3 bundle, unchanged, into the configured VST 3 folder: its module
 # and the skins in its resources. Installs into a staging root (DESTDIR).

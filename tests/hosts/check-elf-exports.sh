@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # A Linux module exports exactly the entry points its hosts look for, and nothing else: by
 # default the VST 2 module's two functions; a CLAP module gives its one data symbol.

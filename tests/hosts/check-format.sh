@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Every C and C++ source of the tree is formatted as .clang-format says.
 # usage: check-format.sh CLANG_FORMAT SOURCE_DIR

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # cmake --install puts the built plug-in module, unchanged, into the configured VST folder.
 # Installs into a staging root (DESTDIR) so the real folder is left alone.

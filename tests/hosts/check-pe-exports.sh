@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # The Windows DLL exports exactly the entry points given and imports only DLLs that ship with
 # Windows: the C++ and thread runtimes are linked in statically, so a user needs no extra DLL

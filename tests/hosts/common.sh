@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=sh
 # Shared by the host-tool tests: failing, and skipping when a tool is not installed.
 # ctest treats exit code 77 as a skip (SKIP_RETURN_CODE). With KESTRA_REQUIRE_HOST_TOOLS=1 (set by

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Qtractor's plug-in scanner accepts Kestra.clap with its name, 2 inputs, 2 outputs, one MIDI
 # (note) input, 10 parameters, state and an editor, as it lists the VST 2 module.

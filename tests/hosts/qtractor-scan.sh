@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Qtractor's plug-in scanner accepts the Linux module with its name, 2 inputs, 2 outputs,
 # MIDI input, 10 parameters, program chunks and an editor. This scanner asks for the plug-in category

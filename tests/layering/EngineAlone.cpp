@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled with the engine's include roots alone: the engine's own headers are found.
 #include "engine/RepeatEngine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads an unpacked plug-in module as a host does and prints what shows that it works from
 // where it lies:
 //   entry NAME          the exported entry point the host found

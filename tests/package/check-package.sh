@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR/../hosts
 # Unpacks a release package into an empty folder, checks that it holds exactly what a user
 # needs, and loads the plug-in from there through its entry point.

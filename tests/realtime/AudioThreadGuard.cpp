@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interposer: this program defines the C library's heap, lock, sleep and file entry points
 // itself. The plug-in is loaded into the same process, so its calls (and those of the C++
 // runtime it uses: operator new ends in malloc) resolve to these definitions, which count what

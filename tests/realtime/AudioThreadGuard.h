@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts what a thread does while it is inside an audio call: heap calls, locks, sleeps, file
 // input and output and other system calls, through the interposer in AudioThreadGuard.cpp.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real-time safety of Kestra.clap: after its first block, its audio-thread calls (process with
 // notes, MIDI and parameter events, flush while not processing, reset, start and stop) make no
 // heap call, take no lock, never sleep and touch no file, in every state of the engine, with the

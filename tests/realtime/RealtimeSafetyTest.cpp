@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real-time safety of the built plug-in: after its first block, its audio calls (processEvents,
 // processReplacing, and setParameter, which hosts call from the audio thread for automation)
 // make no heap call, take no lock, never sleep and touch no file, in every state of the engine;

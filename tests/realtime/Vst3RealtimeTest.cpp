@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real-time safety of the VST 3 bundle: after its first block, process (with its events,
 // parameter changes at their samples, the reset controller and program changes) makes no heap
 // call, takes no lock, never sleeps and touches no file, in every state of the engine, with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every picture the user manual and the skin guide show exists, as the build made it and as kept
 # in docs/images for reading the documents in the repository, and is a PNG file.
 #   cmake -DDOCS=<source docs folder> -DBUILT=<build docs folder> -P CheckDocPictures.cmake

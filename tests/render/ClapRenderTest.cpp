@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render with --plugin Kestra.clap: the CLAP binary, driven through the renderer's VST 2
 // side by its CLAP face (host/ClapEffect.h), renders exactly what the VST 2 binary renders, and
 // banks move between the two.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render playing the built Kestra on generated audio: the output must be what the
 // plug-in's repeat rules predict, to the sample. A note-on of a beat-mode note at sample t
 // replays the last L samples recorded before t (L from the note's division and the tempo),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small VST 2 effect that is not Kestra, for the renderer's tests of other plug-ins: one
 // parameter, gain = 2 x value (1 at the default 0.5), no programs of its own, no chunks.
 #include "platform/vst2/VstAbi.h"

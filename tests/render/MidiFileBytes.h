@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds Standard MIDI File bytes for tests: a header and tracks of raw events.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Standard MIDI File reader: what it reads from well-formed files and how it refuses
 // damaged ones.
 #include "host/MidiFile.h"

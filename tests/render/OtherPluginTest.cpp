@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render with a VST 2 effect that is not Kestra: it renders through it, and refuses
 // what only Kestra can do.
 #include "tests/render/RenderProgramSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .fxp and .fxb containers: the bytes written, the round trip, and refusals.
 #include "host/PresetFile.h"
 #include "host/RenderError.h"

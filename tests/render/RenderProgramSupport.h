@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for tests that run the real kestra-render program: a scratch folder, running the
 // program and capturing what it prints, and float WAV files.
 #pragma once

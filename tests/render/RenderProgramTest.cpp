@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kestra-render program as a user meets it: help, info, presets, the demo, and errors that
 // name the fault, exit non-zero and leave no output behind.
 #include "host/DrumLoop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render says what it did: triggers that do nothing, an input shorter than its header,
 // clipped samples, and its help, version and exit codes.
 #include "tests/render/MidiFileBytes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render never harms a file: not the input under another name, not an existing or
 // read-only output, not a link, and not the old output when the job fails or is interrupted.
 #include "tests/render/RenderProgramSupport.h"

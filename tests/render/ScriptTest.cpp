@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times to samples: the tempo map, the order of the timeline, pad gestures on block boundaries,
 // and the options that become parameter values.
 #include "host/CommandLine.h"

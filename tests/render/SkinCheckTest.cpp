@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render --check-skin: a skin folder checked as the editor loads it, and the editor
 // pictured with that skin.
 #include "tests/render/RenderProgramSupport.h"

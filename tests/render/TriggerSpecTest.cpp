@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The note-list and pad-gesture texts of the command line.
 #include "host/TriggerSpec.h"
 #include "host/RenderError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kestra-render with the VST 3 bundle: the same job renders the same samples as through the
 // VST 2 module; what only VST 2 offers (banks, program files, the editor's picture) is refused.
 #include "tests/render/RenderProgramSupport.h"

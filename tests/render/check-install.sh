@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # cmake --install puts kestra-render into ~/.local/bin, or under the prefix given, and the
 # installed program runs. Installs into a staging root (DESTDIR), leaving the real folders alone.
 # usage: check-install.sh CMAKE BUILD_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks a screenshot of the open editor against the skin it shows: the background picture where
 // no control lies, and each laid-out control's bitmap at its layout position.
 //

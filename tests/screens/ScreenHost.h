@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screenshot hosts share: open the plug-in as a host does, keep its editor open in a
 // window of the platform, and tell the driving script when the picture is ready.
 //

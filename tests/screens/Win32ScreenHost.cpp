@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screenshot host on Windows: the editor inside a top-level window (an HWND parent).
 #include "tests/screens/ScreenHost.h"
 

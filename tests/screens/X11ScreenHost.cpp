@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screenshot host on Linux: the editor inside a top-level X11 window.
 #include "tests/screens/ScreenHost.h"
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Opens the plug-in's editor in a real window on a private X server, takes a screenshot of the
 # whole screen with ImageMagick's import and checks it against the skin.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio path allocates nothing: every operator new in this test program is counted while
 // processEvents and the process calls run, through note-ons, note-offs, resets and events
 // carried into later blocks.

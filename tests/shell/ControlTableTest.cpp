@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value mapping of the control slots and the table's control bookkeeping.
 #include "core/ControlTable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support: an empty machine-wide settings store for the life of the object. On Windows
 // (Wine) the vendor key is deleted from the registry; elsewhere XDG_CONFIG_HOME points at a
 // new, empty folder and is restored afterwards.

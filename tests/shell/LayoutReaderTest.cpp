@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout reader against small layout files: record boundaries, cut fields, short records.
 #include "core/LayoutReader.h"
 

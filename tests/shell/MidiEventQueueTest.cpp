@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event queue and the block cutting, against an engine that records what it is asked, fed
 // from host event lists as the VST 2 plug-in feeds it.
 #include "core/MidiEventQueue.h"

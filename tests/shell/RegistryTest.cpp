@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store: open / query / create / set, as the skin catalogue uses it.
 #include "platform/os/Registry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 2 layer seen from inside: sample rate and block size reaching the instance, fresh
 // state, and the editor's edits reaching the host.
 #include "formats/vst2/RepeatEffect.h"

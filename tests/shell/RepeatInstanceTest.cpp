@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The instance core as a format layer drives it: parameter changes at a sample of the block,
 // tempo handling, state bytes and parameter kinds.
 #include "core/RepeatInstance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The skin catalogue: the skin list reader, the stored index and the base directory choice.
 #include "editor/SkinCatalogue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounded scanf conversions on their own: numbers held to 32 bits, words and runs read whole
 // and stored cut, the one character of lookahead left for the next field.
 #include "platform/os/TextScanner.h"

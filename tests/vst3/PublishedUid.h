@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface and class identifiers as they are published: four 32-bit words in hexadecimal
 // ("E831FF31 F2D54301 928EBBEE 25697802"), and the 16 bytes each platform's hosts expect for
 // them, worked out here independently of the declarations under test: on Windows through the

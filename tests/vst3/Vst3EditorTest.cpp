@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor through the VST 3 view, as a host shows it: attached to the host's window (the
 // headless backend here, with a scripted pointer), driven by the host's run loop, its edits
 // reported as gestures on the host's component handler.

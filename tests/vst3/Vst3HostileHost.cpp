@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seeded hostile VST 3 host: random calls in random order with random, out-of-range and
 // malformed arguments (wrong sizes, garbage states, parameter ids and values outside every
 // range, events anywhere in or beyond the block), on a few instances at once. Every output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every interface identifier the project declares, against its published value, in the byte
 // order of the platform the test runs on.
 #include "platform/vst3/Vst3Controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kestra's VST 3 bundle through the project's VST 3 harness, loaded as hosts load it: identity,
 // buses, parameters, programs, state, MIDI mapping, and audio bit-identical to the VST 2 module
 // for the same scene.

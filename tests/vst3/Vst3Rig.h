@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test support for the VST 3 suites: the built bundle loaded through the harness, the VST 2
 // module beside it for comparisons, stereo blocks and the helpers every suite uses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 3 bundle under a host's threads at once: an audio thread processing blocks with
 // events and parameter changes while the user-interface thread sets and reads parameters,
 // changes programs, saves and loads state and opens the editor. Run under the thread sanitizer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The VST 3 view in a real window of the host: an X11 window on Linux (Xvfb when there is no
 // display), a Win32 window on Windows. Attached, the editor is a child window inside the host's,
 // its frame 800 x 600 as in VST 2 (the host shows the 400 x 275 the view reports); removed, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text through cairo's font engine (fontconfig picks the face: "Arial" falls back to a sans
 // font when it is not installed), drawn straight into the toolkit's surface.
 #include "platform/gui/FrameWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/headless/HeadlessWindow.h"
 
 #include <charconv>

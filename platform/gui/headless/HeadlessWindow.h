@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend: a frame window without a screen, for tests and snapshots.
 //
 // The pointer is scripted. A script is a list of steps:

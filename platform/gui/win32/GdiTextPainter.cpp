@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text through GDI: the area is copied into a DIB section, GDI draws the line, and the result is
 // copied back opaque (GDI leaves the alpha byte at 0).
 #include "platform/gui/FrameWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/win32/Win32Window.h"
 
 #include "platform/os/ModulePath.h"

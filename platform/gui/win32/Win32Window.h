@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 backend: a child window of the host's HWND whose window class is registered with the
 // plug-in module's handle (gModuleHandle), so the class lives and dies with the module. Pictures
 // are copied to the window with SetDIBitsToDevice (also on WM_PAINT); after a press the pointer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gui/x11/X11Window.h"
 
 #include <X11/Xlib-xcb.h>

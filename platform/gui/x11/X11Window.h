@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X11 backend: a child window of the host's X11 window, on a display connection of its own.
 // Events are pumped from the frame's idle (the host's effEditIdle), which then returns: a
 // gesture's presses, moves and releases reach the frame as events, in order, with the buttons
