@@ -39,8 +39,11 @@ GuiEditor::~GuiEditor() {
     delete frame;
 }
 
+// Every open starts the idle schedule again, as construction does: the first idle pass of a new
+// window paints it at once, even when the last window closed less than an interval ago.
 bool GuiEditor::open(void* parentWindow) {
     systemWindow = parentWindow;
+    nextIdleTime = idleClock->milliseconds();
     return true;
 }
 

@@ -77,7 +77,7 @@ public:
     // time kIdleIntervalMs ahead and calls idleHost.
     void doIdleStuff();
 
-    // The first call after this (or after construction) runs an idle pass at once.
+    // The first call after this (or after construction or open) runs an idle pass at once.
     void setIdleClock(IdleClock& clock);
     CFrame* getFrame() const { return frame; }
     void* getParentWindow() const { return systemWindow; }

@@ -421,6 +421,24 @@ TEST_F(EditorTest, AParameterChangeReachesItsWidgetAtTheNextIdle) {
     EXPECT_EQ(widget(3)->getValue(), 0.1f) << "a change while closed shows at the next open";
 }
 
+// A host that closes the editor and opens it again within one idle interval still sees the new
+// window painted at its open, not only at some later idle.
+TEST_F(EditorTest, AnEditorReopenedWithinOneIdleIntervalPaintsAtOnce) {
+    class StoppedClock : public IdleClock {
+    public:
+        uint32_t milliseconds() override { return 5000; }
+        void sleep(uint32_t) override {}
+    } stopped;
+    build();
+    rig->editor().setIdleClock(stopped);
+    open();
+    EXPECT_GT(window->showCount(), 0);
+    rig->editor().doIdleStuff(); // the next idle is now a whole interval away
+    rig->editor().close();
+    open();
+    EXPECT_GT(window->showCount(), 0) << "the reopened window was not painted";
+}
+
 TEST_F(EditorTest, OpeningTwiceWithoutCloseKeepsOneFrame) {
     build();
     rig->layout(0, "Knob", 10, 10);
