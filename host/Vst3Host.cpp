@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "host/Vst3Host.h"
 
+#include "host/ModuleLoader.h"
+
 #include <algorithm>
 #include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <dlfcn.h>
 #include <sys/stat.h>
 #endif
 
@@ -38,36 +39,6 @@ bool isDirectory(const std::string& path) {
 #else
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-#endif
-}
-
-void* openModule(const std::string& path, std::string* error) {
-#ifdef _WIN32
-    HMODULE module = LoadLibraryA(path.c_str());
-    if (!module && error)
-        *error = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
-    return reinterpret_cast<void*>(module);
-#else
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module && error)
-        *error = "cannot load " + path + ": " + dlerror();
-    return module;
-#endif
-}
-
-void* findSymbol(void* module, const char* name) {
-#ifdef _WIN32
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name));
-#else
-    return dlsym(module, name);
-#endif
-}
-
-void closeModule(void* module) {
-#ifdef _WIN32
-    FreeLibrary(static_cast<HMODULE>(module));
-#else
-    dlclose(module);
 #endif
 }
 

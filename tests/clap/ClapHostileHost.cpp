@@ -13,6 +13,7 @@
 // terminated inside its buffer; at the end the state taken at the start still loads and saves
 // back byte for byte. Exit status 0 on success, 1 on a failed check.
 #include "host/ClapHost.h"
+#include "tests/conformance/HostileOptions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -344,24 +345,11 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    long calls = 10000;
-    uint64_t seed =
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--calls")
-            calls = std::strtol(argv[i + 1], nullptr, 10);
-        else if (option == "--seed")
-            seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else {
-            std::fprintf(stderr, "usage: %s [--calls N] [--seed S]\n", argv[0]);
-            return 2;
-        }
-    }
-    std::printf("clap hostile host: seed %" PRIu64 ", %ld calls (replay: --seed %" PRIu64
-                " --calls %ld)\n",
-                seed, calls, seed, calls);
-    std::fflush(stdout);
+    HostileOptions options;
+    if (!readHostileOptions(argc, argv, "clap hostile host", options))
+        return 2;
+    const long calls = options.calls;
+    const uint64_t seed = options.seed;
     std::string error;
     auto module = ClapModule::load(KESTRA_CLAP_PATH, &error);
     if (!module) {

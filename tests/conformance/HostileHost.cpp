@@ -13,6 +13,7 @@
 // capture rings), and its state must still travel byte for byte: the bank chunk taken before the
 // run goes back in unchanged, and the final chunks survive a fresh instance. Exit status 0 on
 // success, 1 on a failed check; a crash is a crash (run it under the sanitizers).
+#include "tests/conformance/HostileOptions.h"
 #include "tests/conformance/PluginRig.h"
 
 #include <algorithm>
@@ -387,24 +388,11 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    long calls = 10000;
-    uint64_t seed =
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--calls")
-            calls = std::strtol(argv[i + 1], nullptr, 10);
-        else if (option == "--seed")
-            seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else {
-            std::fprintf(stderr, "usage: %s [--calls N] [--seed S]\n", argv[0]);
-            return 2;
-        }
-    }
-    std::printf("hostile host: seed %" PRIu64 ", %ld calls (replay: --seed %" PRIu64
-                " --calls %ld)\n",
-                seed, calls, seed, calls);
-    std::fflush(stdout);
+    HostileOptions options;
+    if (!readHostileOptions(argc, argv, "hostile host", options))
+        return 2;
+    const long calls = options.calls;
+    const uint64_t seed = options.seed;
     rig::SkinnedModule module;
     if (!module.get()) {
         std::fprintf(stderr, "hostile host: %s\n", module.error().c_str());

@@ -4,6 +4,7 @@
 // range, events anywhere in or beyond the block), on a few instances at once. Every output
 // sample must stay finite and every state the plug-in gives must be one it takes back. Prints
 // the seed; `kestra_vst3_hostile_host --seed S --calls N` replays a run.
+#include "tests/conformance/HostileOptions.h"
 #include "tests/vst3/Vst3Rig.h"
 
 #include <chrono>
@@ -269,24 +270,11 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    long calls = 10000;
-    uint64_t seed =
-        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--calls")
-            calls = std::strtol(argv[i + 1], nullptr, 10);
-        else if (option == "--seed")
-            seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else {
-            std::fprintf(stderr, "usage: %s [--calls N] [--seed S]\n", argv[0]);
-            return 2;
-        }
-    }
-    std::printf("VST 3 hostile host: seed %" PRIu64 ", %ld calls (replay: --seed %" PRIu64
-                " --calls %ld)\n",
-                seed, calls, seed, calls);
-    std::fflush(stdout);
+    HostileOptions options;
+    if (!readHostileOptions(argc, argv, "VST 3 hostile host", options))
+        return 2;
+    const long calls = options.calls;
+    const uint64_t seed = options.seed;
     Modules modules;
     if (!modules.module()) {
         std::fprintf(stderr, "VST 3 hostile host: %s\n", modules.error().c_str());
