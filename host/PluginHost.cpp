@@ -194,9 +194,13 @@ intptr_t PluginHost::answer(int32_t opcode, int32_t index, intptr_t, float opt) 
     case audioMasterVersion:
         return versionAnswer;
     case audioMasterAutomate: {
-        std::lock_guard<std::mutex> lock(automationMutex);
-        automation.push_back({index, opt});
-        edits.push_back({opcode, index, opt});
+        {
+            std::lock_guard<std::mutex> lock(automationMutex);
+            automation.push_back({index, opt});
+            edits.push_back({opcode, index, opt});
+        }
+        if (onAutomate)
+            onAutomate({index, opt});
         return 0;
     }
     case audioMasterBeginEdit:

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -106,6 +107,9 @@ public:
     intptr_t sampleRateAnswer = 44100;
     bool answerTime = true;
     VstTimeInfo timeInfo{};
+    // Called on the plug-in's thread at each audioMasterAutomate, after it is recorded: a test
+    // may hold the plug-in there until the other threads have done what it waits for.
+    std::function<void(const AutomationCall&)> onAutomate;
 
     void setTempo(double bpm);
     int callCount(int32_t opcode) const;

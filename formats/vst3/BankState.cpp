@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "formats/vst3/BankState.h"
 
-#include <atomic>
 #include <cstring>
 
 namespace kestra_vst3 {
@@ -58,14 +57,6 @@ bool writeBankState(vst3::IBStream& stream, std::span<const uint8_t> bank) {
     putWord(header + 8, static_cast<uint32_t>(bank.size()));
     return writeFully(stream, header, sizeof header) &&
            writeFully(stream, bank.data(), bank.size());
-}
-
-void snapshotBank(std::span<const uint8_t> bank, uint8_t* copy) {
-    auto* words = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(bank.data()));
-    for (std::size_t i = 0; i < bank.size() / 4; ++i) {
-        const uint32_t word = std::atomic_ref<uint32_t>(words[i]).load(std::memory_order_relaxed);
-        std::memcpy(copy + 4 * i, &word, 4);
-    }
 }
 
 bool readBankState(vst3::IBStream& stream, std::span<uint8_t> bank) {

@@ -24,12 +24,6 @@ inline constexpr uint32_t kStateVersion = 1;
 // Writes the header and the bank; false when the stream takes less than all of it.
 bool writeBankState(vst3::IBStream& stream, std::span<const uint8_t> bank);
 
-// Copies the live bank into copy (bank.size() bytes, a multiple of 4, both 4-byte aligned). The
-// audio thread may be storing parameter values into the live bank meanwhile, as relaxed atomic
-// 32-bit stores; the copy reads it a 32-bit word at a time the same way, so it gets every value
-// whole.
-void snapshotBank(std::span<const uint8_t> bank, uint8_t* copy);
-
 // Reads a state of a bank of exactly bank.size() bytes into bank. False, with bank's content
 // unspecified, for a stream that ends early, holds more after the bank, or has another header.
 bool readBankState(vst3::IBStream& stream, std::span<uint8_t> bank);

@@ -178,14 +178,13 @@ tresult Vst3Effect::setComponentBank(IBStream* state) {
 tresult Vst3Effect::getComponentBank(IBStream* state) {
     if (!state)
         return kInvalidArgument;
-    const std::span<const std::byte> bytes = kestra->bankBytes();
-    const std::span<const uint8_t> live{reinterpret_cast<const uint8_t*>(bytes.data()),
-                                        bytes.size()};
-    std::unique_ptr<uint8_t[]> bank(new (std::nothrow) uint8_t[live.size()]);
+    // The core's copy reads each parameter value whole while the audio thread may store one.
+    const std::size_t size = kestra->bankBytes().size();
+    std::unique_ptr<uint8_t[]> bank(new (std::nothrow) uint8_t[size]);
     if (!bank)
         return kOutOfMemory;
-    snapshotBank(live, bank.get());
-    return writeBankState(*state, {bank.get(), live.size()}) ? kResultOk : kResultFalse;
+    kestra->copyBank(bank.get());
+    return writeBankState(*state, {bank.get(), size}) ? kResultOk : kResultFalse;
 }
 
 // The bank is read whole into memory of its own before the instance sees it, so a stream that

@@ -91,6 +91,19 @@ TEST_F(EditorBinaryTest, PadDragAutomatesItsFourParametersOnEachChangeWhileTheEn
     std::atomic<bool> gestureStarted{false};
     std::vector<BlockRecord> blocks; // written by the audio thread only, until it is joined
     std::atomic<std::size_t> blockCount{0};
+    std::atomic<std::size_t> heldBlockCount{0}; // blocks with the switch on all through
+    // The editor's thread waits at the pad's last change (the corner, pass 3) until the audio
+    // thread has rendered blocks with the pad held: how many blocks fall inside the gesture then
+    // depends on no scheduling, however loaded the machine.
+    constexpr std::size_t kHeldBlocks = 8;
+    std::size_t automateCalls = 0;
+    host->onAutomate = [&](const AutomationCall&) {
+        if (++automateCalls != 4 * 4)
+            return;
+        const std::size_t awaited = heldBlockCount.load() + kHeldBlocks;
+        while (heldBlockCount.load() < awaited)
+            std::this_thread::yield();
+    };
     std::thread audio([&] {
         constexpr int kFrames = 256;
         std::vector<float> inL(kFrames), inR(kFrames), outL(kFrames), outR(kFrames);
@@ -110,6 +123,8 @@ TEST_F(EditorBinaryTest, PadDragAutomatesItsFourParametersOnEachChangeWhileTheEn
                               outL == inL && outR == inR});
             if (before)
                 gestureStarted.store(true);
+            if (before && after)
+                heldBlockCount.fetch_add(1);
             blockCount.store(blocks.size());
         }
     });
@@ -125,6 +140,7 @@ TEST_F(EditorBinaryTest, PadDragAutomatesItsFourParametersOnEachChangeWhileTheEn
     running.store(false);
     audio.join();
     host->dispatch(effEditClose);
+    host->onAutomate = nullptr;
     ASSERT_EQ(opened, 1);
 
     // One round at the press, one per change, none while the pointer rests, zeros at the end.

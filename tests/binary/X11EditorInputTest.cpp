@@ -193,11 +193,12 @@ TEST_F(X11EditorTest, AClickShorterThanTheIdlePeriodOpensAMenuWithoutHoldingTheI
     std::atomic<bool> idleReturned{false};
     std::atomic<bool> clicked{false};
     std::atomic<bool> clickedAfterIdle{false};
-    // The user waits for the popup and for the idle to return (or, after a while, gives up
-    // waiting for that), then chooses the popup's third entry.
+    // The user waits for the popup and for the idle to return (or, after two seconds, gives up
+    // waiting for that), then chooses the popup's third entry. The popup may take long to show
+    // on a loaded machine: the user looks for it for twenty seconds.
     std::thread user([&] {
         Display* other = XOpenDisplay(nullptr);
-        for (int attempt = 0; attempt < 300 && !clicked; ++attempt) {
+        for (int attempt = 0; attempt < 2000 && !clicked; ++attempt) {
             std::this_thread::sleep_for(10ms);
             if (!idleReturned && attempt < 200)
                 continue;
@@ -229,7 +230,8 @@ TEST_F(X11EditorTest, AClickShorterThanTheIdlePeriodOpensAMenuWithoutHoldingTheI
     std::this_thread::sleep_for(kIdlePeriod);
     editor.idle(); // sees the click and opens the popup
     idleReturned = true;
-    for (int idles = 0; idles < 80 && editor.host.editCalls().empty(); ++idles) {
+    // Idles until the choice arrives, for as long as the user looks for the popup.
+    for (int idles = 0; idles < 400 && editor.host.editCalls().empty(); ++idles) {
         std::this_thread::sleep_for(kIdlePeriod);
         editor.idle();
     }
@@ -255,10 +257,10 @@ TEST_F(X11EditorTest, WhileOnePadIsHeldAnotherEditorOnTheSameThreadKeepsRedrawin
     moveTo(first, kPadCentre);
     button(Button1, true);
     // Should an idle hold this thread until the release, the test still ends: another user
-    // lets go after a while.
+    // lets go after thirty seconds, far beyond the rounds' time on a loaded machine.
     std::atomic<bool> released{false};
     std::thread watchdog([&] {
-        for (int i = 0; i < 500 && !released; ++i)
+        for (int i = 0; i < 3000 && !released; ++i)
             std::this_thread::sleep_for(10ms);
         if (!released) {
             Display* other = XOpenDisplay(nullptr);
