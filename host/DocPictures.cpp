@@ -215,14 +215,14 @@ void drawBitmaps(const std::string& folder, const std::string& out) {
         cairo_rectangle(cr.get(), left - 0.5, top + kPadding - 0.5, bitmaps[i].width() + 1,
                         bitmaps[i].height() + 1);
         cairo_stroke(cr.get());
-        const SkinBitmapSpec& spec = kSkinBitmaps[i];
+        const SkinBitmapEntry& entry = kSkinBitmaps[i];
         const double captionY = top + kPadding + bitmaps[i].height() + 18;
         cairo_set_source_rgb(cr.get(), 0.1, 0.1, 0.1);
         text(cr.get(), left, captionY,
-             std::to_string(i + 1) + ". " + spec.file + "  " + std::to_string(spec.width) + " x " +
-                 std::to_string(spec.height),
+             std::to_string(i + 1) + ". " + entry.file + "  " + std::to_string(entry.width) +
+                 " x " + std::to_string(entry.height),
              true);
-        text(cr.get(), left, captionY + 17, spec.role);
+        text(cr.get(), left, captionY + 17, entry.role);
     }
     writePicture(canvas.get(), out);
 }

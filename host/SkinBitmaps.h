@@ -5,14 +5,14 @@
 
 #include <array>
 
-struct SkinBitmapSpec {
+struct SkinBitmapEntry {
     const char* file;
     int width;
     int height;
     const char* role;
 };
 
-inline constexpr std::array<SkinBitmapSpec, 18> kSkinBitmaps = {{
+inline constexpr std::array<SkinBitmapEntry, 18> kSkinBitmaps = {{
     {"knob.bmp", 48, 48, "knob face (Position, Cutoff, Resonance)"},
     {"knobtick.bmp", 7, 7, "knob handle: the dot that turns"},
     {"Spectrum1.bmp", 8, 8, "spectrum display (not placed by the layout)"},

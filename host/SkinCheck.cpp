@@ -52,7 +52,7 @@ std::vector<std::string> skinFolderProblems(const std::string& folder) {
     if (!fs::is_directory(folder))
         return {folder + " is not a folder"};
     std::vector<std::string> problems;
-    for (const SkinBitmapSpec& bitmap : kSkinBitmaps) {
+    for (const SkinBitmapEntry& bitmap : kSkinBitmaps) {
         const fs::path path = fs::path(folder) / bitmap.file;
         if (!fs::exists(path)) {
             problems.push_back(std::string(bitmap.file) + " is missing");

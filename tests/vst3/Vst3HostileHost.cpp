@@ -3,7 +3,7 @@
 // malformed arguments (wrong sizes, garbage states, parameter ids and values outside every
 // range, events anywhere in or beyond the block), on a few instances at once. Every output
 // sample must stay finite and every state the plug-in gives must be one it takes back. Prints
-// the seed; `kestra_vst3_hostile_host --seed S --calls N` replays a run.
+// the seed it was given; run it again with that seed and call count to replay a run.
 #include "tests/conformance/HostileOptions.h"
 #include "tests/vst3/Vst3Rig.h"
 
