@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "formats/vst2/VstEditorBridge.h"
 
-VstEditorBridge::VstEditorBridge(AudioEffectX* effect, RepeatInstance& instance)
+VstEditorBridge::VstEditorBridge(AudioEffectX* effect, PluginInstance& instance)
     : AEffEditor(effect), host(*effect), instance(instance) {
-    const EditorSize size = RepeatInstance::editorSize();
+    const EditorSize size = PluginInstance::editorSize();
     rect.right = static_cast<int16_t>(size.width);
     rect.bottom = static_cast<int16_t>(size.height);
 }
@@ -29,15 +29,15 @@ void VstEditorBridge::idle() {
     instance.idleEditor();
 }
 
-void VstEditorBridge::beginEdit(int32_t index) {
+void VstEditorBridge::beginGesture(int32_t index) {
     host.beginEdit(index);
 }
 
-void VstEditorBridge::performEdit(int32_t index, float value) {
+void VstEditorBridge::changeValue(int32_t index, float value) {
     host.setParameterAutomated(index, value);
 }
 
-void VstEditorBridge::endEdit(int32_t index) {
+void VstEditorBridge::endGesture(int32_t index) {
     host.endEdit(index);
 }
 
