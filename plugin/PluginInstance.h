@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // PluginInstance: one Kestra instance as every format sees it. It owns the instance core, the
-// editor built on the core's control table and skins, the parameter model, the event path and
-// the editor's gestures; a format holds one and translates its host's calls into these.
+// parameter model and the event path; a format holds one and translates its host's calls into
+// these. It links no toolkit: the editor is a PluginEditor beside it (plugin/PluginEditor.h).
 //
 // Host notices: a change the host must hear of (parameter values a program change replaced, the
 // tail starting or ending) is never told from inside the host call that caused it, which may hold
@@ -9,25 +9,16 @@
 // next runs on its own clock: the editor's timer, or the next audio block for what a format can
 // say from there.
 //
-// Threads: construction, destruction, state and the editor calls on the host's main or
-// user-interface thread; events() and process on its audio thread; parameters from any thread.
+// Threads: construction, destruction and state on the host's main or user-interface thread;
+// events() and the block calls on its audio thread; parameters from any thread.
 #pragma once
 
 #include "core/RepeatInstance.h"
-#include "plugin/EditGestures.h"
 #include "plugin/HostEvents.h"
 #include "plugin/ParameterModel.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
-
-class RepeatEditor;
-
-struct EditorSize {
-    int32_t width;
-    int32_t height;
-};
 
 enum HostNotice : uint32_t {
     kNoticeValuesChanged = 1u << 0, // every parameter may hold a new value (a program change)
@@ -36,13 +27,10 @@ enum HostNotice : uint32_t {
 
 class PluginInstance {
 public:
-    // The period of the timer a format asks its host for to run the editor and the notices.
-    static constexpr uint32_t kIdleIntervalMs = 30;
     // The tail while a repeat sounds: it goes on with no input, for as long as it is held.
     static constexpr uint32_t kInfiniteTail = UINT32_MAX;
 
-    PluginInstance();
-    ~PluginInstance();
+    PluginInstance() = default;
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
 
@@ -75,27 +63,10 @@ public:
     // The notices marked since the last call, which clears them.
     uint32_t takeNotices() { return notices_.exchange(0, std::memory_order_acq_rel); }
 
-    // The editor. hasEditor() is false when it could not be allocated; the calls then do
-    // nothing. The sink is where the editor's gestures go (null: to the instance alone).
-    bool hasEditor() const { return editor_ != nullptr; }
-    void setEditSink(EditSink* sink) { gestures_.setSink(sink); }
-    static constexpr EditorSize editorSize() { return {400, 275}; }
-    // Builds the editor's window inside the host's parent (an X11 Window id or an HWND).
-    bool openEditor(void* parentWindow);
-    // Periodic user-interface work while open: parameters changed since the last idle, window
-    // events, drawing.
-    void idleEditor();
-    // Destroys the window, ending any gesture left open; it can be opened again.
-    void closeEditor();
-    bool isEditorOpen() const;
-    RepeatEditor* editor() const { return editor_.get(); }
-
 private:
     RepeatInstance core_;
     ParameterModel parameters_{core_};
     HostEvents events_{core_};
-    EditGestures gestures_{core_};
-    std::unique_ptr<RepeatEditor> editor_;
     std::atomic<uint32_t> notices_{0};
     bool wasRepeating_ = false; // audio thread
 };

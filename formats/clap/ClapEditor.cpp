@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-ClapEditor::ClapEditor(PluginInstance& instance, const ClapParameters& parameters,
+ClapEditor::ClapEditor(PluginEditor& instance, const ClapParameters& parameters,
                        const std::atomic<bool>& processing)
     : instance(instance), parameters(parameters), processing(processing) {}
 
@@ -50,7 +50,7 @@ void ClapEditor::destroy() {
 bool ClapEditor::size(uint32_t* width, uint32_t* height) const {
     if (!created || !width || !height)
         return false;
-    const EditorSize editor = PluginInstance::editorSize();
+    const EditorSize editor = PluginEditor::editorSize();
     *width = static_cast<uint32_t>(editor.width);
     *height = static_cast<uint32_t>(editor.height);
     return true;
@@ -83,7 +83,7 @@ bool ClapEditor::show() {
     if (!open)
         return false;
     if (hostTimers && !timerRunning)
-        timerRunning = hostTimers->registerTimer(host, PluginInstance::kIdleIntervalMs, &timer);
+        timerRunning = hostTimers->registerTimer(host, PluginEditor::kIdleIntervalMs, &timer);
     return true;
 }
 

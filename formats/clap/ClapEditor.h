@@ -10,7 +10,7 @@
 #include "formats/clap/ClapParameters.h"
 #include "formats/clap/EditQueue.h"
 #include "platform/clap/ClapExtensions.h"
-#include "plugin/PluginInstance.h"
+#include "plugin/PluginEditor.h"
 
 #include <atomic>
 
@@ -22,7 +22,7 @@ public:
     static constexpr const char* kWindowApi = clap::kWindowApiX11;
 #endif
 
-    ClapEditor(PluginInstance& instance, const ClapParameters& parameters,
+    ClapEditor(PluginEditor& instance, const ClapParameters& parameters,
                const std::atomic<bool>& processing);
     ~ClapEditor() override;
 
@@ -54,7 +54,7 @@ public:
 private:
     void post(const ParameterEdit& edit);
 
-    PluginInstance& instance;
+    PluginEditor& instance;
     const ClapParameters& parameters;
     const std::atomic<bool>& processing;
     const clap::Host* host = nullptr;

@@ -99,8 +99,8 @@ ClapPlugin::ClapPlugin(const clap::Host* host)
                              return of(p) && id ? of(p)->extension(id) : nullptr;
                          },
                          [](const clap::Plugin*) {}},
-      editor(instance, parameters, processing) {
-    instance.setEditSink(&editor);
+      editor(pluginEditor, parameters, processing) {
+    pluginEditor.setEditSink(&editor);
 }
 
 bool ClapPlugin::init() {

@@ -64,6 +64,7 @@ private:
     clap::Plugin plugin;
     PluginInstance instance;
     ClapParameters parameters{instance.parameters()};
+    PluginEditor pluginEditor{instance.core()};
     ClapEditor editor;
     std::atomic<bool> active{false};
     std::atomic<bool> processing{false};

@@ -32,9 +32,10 @@ RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
     }
     // The effect base owns the bridge from here on: registering it sets effFlagsHasEditor, and
     // the base deletes it. An instance without an editor gets none.
-    if (instance->hasEditor()) {
-        if (auto* bridge = new (std::nothrow) VstEditorBridge(this, *instance))
-            instance->setEditSink(bridge);
+    editor.reset(new (std::nothrow) PluginEditor(instance->core()));
+    if (editor && editor->hasEditor()) {
+        if (auto* bridge = new (std::nothrow) VstEditorBridge(this, *editor))
+            editor->setEditSink(bridge);
     }
     suspend();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/vst2/AudioEffectX.h"
 #include "plugin/Descriptor.h"
+#include "plugin/PluginEditor.h"
 #include "plugin/PluginInstance.h"
 
 #include <memory>
@@ -60,4 +61,5 @@ public:
 
 private:
     std::unique_ptr<PluginInstance> instance;
+    std::unique_ptr<PluginEditor> editor; // after the instance, whose core it shows
 };

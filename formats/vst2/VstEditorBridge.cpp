@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "formats/vst2/VstEditorBridge.h"
 
-VstEditorBridge::VstEditorBridge(AudioEffectX* effect, PluginInstance& instance)
-    : AEffEditor(effect), host(*effect), instance(instance) {
-    const EditorSize size = PluginInstance::editorSize();
+VstEditorBridge::VstEditorBridge(AudioEffectX* effect, PluginEditor& editor)
+    : AEffEditor(effect), host(*effect), editor(editor) {
+    const EditorSize size = PluginEditor::editorSize();
     rect.right = static_cast<int16_t>(size.width);
     rect.bottom = static_cast<int16_t>(size.height);
 }
@@ -17,16 +17,16 @@ bool VstEditorBridge::getRect(ERect** answer) {
 
 bool VstEditorBridge::open(void* parentWindow) {
     AEffEditor::open(parentWindow);
-    return instance.openEditor(parentWindow);
+    return editor.openEditor(parentWindow);
 }
 
 void VstEditorBridge::close() {
-    instance.closeEditor();
+    editor.closeEditor();
     AEffEditor::close();
 }
 
 void VstEditorBridge::idle() {
-    instance.idleEditor();
+    editor.idleEditor();
 }
 
 void VstEditorBridge::beginGesture(int32_t index) {

@@ -9,12 +9,12 @@
 
 #include "platform/vst2/AEffEditor.h"
 #include "platform/vst2/AudioEffectX.h"
-#include "plugin/PluginInstance.h"
+#include "plugin/PluginEditor.h"
 
 class VstEditorBridge : public AEffEditor, public EditSink {
 public:
     // Registers itself as the effect's editor.
-    VstEditorBridge(AudioEffectX* effect, PluginInstance& instance);
+    VstEditorBridge(AudioEffectX* effect, PluginEditor& editor);
 
     bool getRect(ERect** rect) override;
     bool open(void* parentWindow) override;
@@ -30,6 +30,6 @@ public:
 
 private:
     AudioEffectX& host;
-    PluginInstance& instance;
+    PluginEditor& editor;
     ERect rect{};
 };

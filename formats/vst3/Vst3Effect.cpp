@@ -45,17 +45,19 @@ Vst3Effect* Vst3Effect::create() {
     } catch (...) {
         effect->kestra.reset();
     }
-    if (!effect->kestra || !effect->kestra->isUsable()) {
+    if (effect->kestra)
+        effect->editorOfInstance.reset(new (std::nothrow) PluginEditor(effect->kestra->core()));
+    if (!effect->kestra || !effect->kestra->isUsable() || !effect->editorOfInstance) {
         delete effect;
         return nullptr;
     }
-    effect->kestra->setEditSink(effect);
+    effect->editorOfInstance->setEditSink(effect);
     return effect;
 }
 
 Vst3Effect::~Vst3Effect() {
-    if (kestra)
-        kestra->closeEditor();
+    if (editorOfInstance)
+        editorOfInstance->closeEditor();
     if (componentHandler)
         componentHandler->release();
     if (context)
@@ -457,7 +459,7 @@ void Vst3Effect::idleOnUserInterfaceThread() {
         componentHandler->restartComponent(kParamValuesChanged);
     if (componentHandler && (notices & kNoticeTailChanged))
         componentHandler->restartComponent(kLatencyChanged);
-    kestra->idleEditor();
+    editorOfInstance->idleEditor();
 }
 
 void Vst3Effect::viewClosed(const IPlugView* closed) {

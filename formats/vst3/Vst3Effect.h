@@ -16,6 +16,7 @@
 
 #include "platform/vst3/Vst3Controller.h"
 #include "plugin/Descriptor.h"
+#include "plugin/PluginEditor.h"
 #include "plugin/PluginInstance.h"
 
 #include <atomic>
@@ -145,7 +146,7 @@ public:
     }
 
     // For the view.
-    PluginInstance& instance() { return *kestra; }
+    PluginEditor& editor() { return *editorOfInstance; }
     // The periodic work of the user-interface thread while the editor is open: the editor's
     // idle, and the host notices (values a program change replaced, the tail).
     void idleOnUserInterfaceThread();
@@ -178,8 +179,9 @@ private:
 
     std::atomic<uint32_t> references{1};
     std::unique_ptr<PluginInstance> kestra;
-    IComponentHandler* componentHandler = nullptr; // one reference held
-    FUnknown* context = nullptr;                   // one reference held
+    std::unique_ptr<PluginEditor> editorOfInstance; // after the instance, whose core it shows
+    IComponentHandler* componentHandler = nullptr;  // one reference held
+    FUnknown* context = nullptr;                    // one reference held
     // Set when a program change replaced the values; the next block reports them to the host.
     std::atomic<bool> programValuesToReport{false};
     const IPlugView* view = nullptr; // the one view there may be (user-interface thread)

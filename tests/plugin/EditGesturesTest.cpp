@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The editor's gestures on their way to a host: every change inside a gesture, one gesture per
 // press, and none left open when the editor closes.
+#include "plugin/EditGestures.h"
+
 #include "tests/plugin/LayoutInstance.h"
 
 #include <gtest/gtest.h>
