@@ -5,6 +5,7 @@
 # without it) every validator test skips, also under KESTRA_REQUIRE_HOST_TOOLS=1. A folder that
 # is there but lacks a program, or a tool the run needs (Xvfb, Wine), fails the test under
 # KESTRA_REQUIRE_HOST_TOOLS=1 and skips it otherwise.
+# shellcheck source=../hosts/common.sh
 . "$(dirname "$0")/../hosts/common.sh"
 
 # require_validator FOLDER PROGRAM: the program's path in $validator.
