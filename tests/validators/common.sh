@@ -15,7 +15,16 @@ require_validator() {
         exit 77
     fi
     validator="$1/$2"
-    [ -x "$validator" ] || missing_tool "the validator $2 (in $1)"
+    [ -x "$validator" ] || missing_validator "$1" "$2"
+}
+
+# missing_validator FOLDER PROGRAM: the folder is there without the program.
+missing_validator() {
+    if [ "${KESTRA_REQUIRE_HOST_TOOLS:-0}" = 1 ]; then
+        fail "the validators folder $1 has no program $2"
+    fi
+    echo "SKIP: the validators folder $1 has no program $2"
+    exit 77
 }
 
 # require_command NAME WHAT: a program the run needs on the PATH.

@@ -13,8 +13,7 @@ folder=$1
 with_display=$2
 bundle=$3
 shift 3
-[ -x "$folder/pluginval-vst3-validator" ] ||
-    missing_tool "the validator pluginval-vst3-validator (in $folder)"
+[ -x "$folder/pluginval-vst3-validator" ] || missing_validator "$folder" pluginval-vst3-validator
 require_command Xvfb "the virtual display Xvfb"
 [ -d "$bundle" ] || fail "no bundle at $bundle"
 private_home
