@@ -80,9 +80,9 @@ bool nativeLittleEndian() {
     return first == 1;
 }
 
-// Marks window as an XEmbed client (the CLAP gui extension's X11 windows are embedded that
-// way): the property _XEMBED_INFO, of its own type, two 32-bit words: the protocol version (0)
-// and the flags, XEMBED_MAPPED (bit 0) as the window is shown. False when the server refused.
+// Marks window as an XEmbed client, the protocol hosts embed plug-in windows by: the property
+// _XEMBED_INFO, of its own type, two 32-bit words: the protocol version (0) and the flags,
+// XEMBED_MAPPED (bit 0) as the window is shown. False when the server refused.
 bool announceXEmbed(xcb_connection_t* connection, xcb_window_t window) {
     constexpr char kName[] = "_XEMBED_INFO";
     constexpr uint32_t kProtocolVersion = 0;
