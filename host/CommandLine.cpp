@@ -291,10 +291,11 @@ Triggering repeats (times in beats from the start of the input, or seconds with 
   --set N=V            parameter N to value V (0..1) before rendering; repeatable
   --tempo BPM          host tempo (default 120, or the MIDI file's tempo map)
   --block N            host block size in samples (default 512)
-  --plugin PATH        the VST 2 effect or CLAP plug-in (.clap) to load (default: the Kestra
-                       built with this program, or once installed, the one in the VST folder),
-                       or a VST 3 bundle (Kestra.vst3: no banks, program files, --snapshot or
-                       --info)
+  --plugin PATH        the VST 2 effect or CLAP plug-in (.clap) to load, or a VST 3 bundle
+                       (Kestra.vst3: no banks, program files, --snapshot or --info). Without
+                       it: the first Kestra.so found beside this program (the unpacked
+                       package), in its build tree, in the VST folder it was installed with,
+                       or in ~/.vst
 
   A held note repeats the slice of audio heard just BEFORE the note began, until it is
   released. What each note plays:
@@ -307,6 +308,9 @@ Triggering repeats (times in beats from the start of the input, or seconds with 
   The pad: x from left (0) to right (1) chooses the slice as the notes do (divisions: x 0 is
   note 48, x 1 is note 54; pitched: x 0 is 20 Hz, x 1 is 320 Hz); y from top (0) to bottom (1)
   closes the filter (y 0 leaves it open). Pad changes take effect at block boundaries.
+  A pad press sets Reverse (parameter 6) from its button, as the editor's pad does: left
+  (r=0) forwards, right (r=1) backwards, so a held pad overrides --set 6=V; its release sets
+  Position, Cutoff, Repeat and Reverse (parameters 3 to 6) to 0, overriding --set for them too.
 
 Presets (applied in this order: bank, program number, program file, then the options above):
   --load-bank FILE     load a .fxb bank file
