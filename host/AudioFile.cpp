@@ -203,7 +203,8 @@ AudioFileReader::AudioFileReader(const std::string& path) : path(path) {
         if (isatty(STDIN_FILENO))
             throw RenderError("standard input is a terminal, not audio (pipe a file into it)");
         const StandardInput input = openStandardInput();
-        file.reset(sf_open_fd(input.descriptor, SFM_READ, &info, input.spooled ? SF_TRUE : SF_FALSE));
+        file.reset(
+            sf_open_fd(input.descriptor, SFM_READ, &info, input.spooled ? SF_TRUE : SF_FALSE));
         if (!file)
             throw RenderError("standard input is not audio that libsndfile reads (" +
                               std::string(sf_strerror(nullptr)) + ")");

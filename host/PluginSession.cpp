@@ -96,8 +96,8 @@ bool PluginSession::isKestra() const {
 void PluginSession::setParameterChecked(int32_t index, float value, const std::string& what) {
     if (index < 0 || index >= effect().numParams)
         throw UsageError(what + ": parameter " + std::to_string(index) +
-                          " does not exist (the plug-in has " + std::to_string(effect().numParams) +
-                          ", numbered from 0)");
+                         " does not exist (the plug-in has " + std::to_string(effect().numParams) +
+                         ", numbered from 0)");
     host().setParameter(index, value);
 }
 
@@ -174,8 +174,8 @@ void PluginSession::applySetup(const RenderJob& job) {
     if (job.program) {
         if (*job.program >= effect().numPrograms)
             throw UsageError("--program " + std::to_string(*job.program) +
-                              " does not exist (the plug-in has " +
-                              std::to_string(effect().numPrograms) + ", numbered from 0)");
+                             " does not exist (the plug-in has " +
+                             std::to_string(effect().numPrograms) + ", numbered from 0)");
         host().dispatch(effSetProgram, 0, *job.program);
     }
     if (!job.loadProgramPath.empty())

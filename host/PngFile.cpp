@@ -30,7 +30,8 @@ cairo_status_t appendToFile(void* closure, const unsigned char* data, unsigned i
 void writePngFile(cairo_surface_t* picture, AtomicOutputFile& file) {
     cairo_surface_flush(picture);
     PngStream stream{file, ""};
-    const cairo_status_t status = cairo_surface_write_to_png_stream(picture, &appendToFile, &stream);
+    const cairo_status_t status =
+        cairo_surface_write_to_png_stream(picture, &appendToFile, &stream);
     if (!stream.failure.empty())
         throw RenderError(stream.failure);
     if (status != CAIRO_STATUS_SUCCESS)

@@ -86,7 +86,8 @@ void copyAll(int from, int to, const std::string& folder) {
         if (got == 0)
             return;
         for (ssize_t done = 0; done < got;) {
-            const ssize_t written = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            const ssize_t written =
+                ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0)

@@ -78,8 +78,8 @@ TEST_F(PluginLocation, NothingFoundNamesEveryPlaceTried) {
     const ProgramRun run = info(alone, root() / "home");
     EXPECT_EQ(run.exitCode, 1);
     for (const std::string& place :
-         {(root() / "alone" / "Kestra.so").string(), (root() / "home" / ".vst" / "Kestra.so").string(),
-          std::string("give --plugin PATH")})
+         {(root() / "alone" / "Kestra.so").string(),
+          (root() / "home" / ".vst" / "Kestra.so").string(), std::string("give --plugin PATH")})
         EXPECT_NE(run.err.find(place), std::string::npos) << place << " in " << run.err;
     // Asking for help needs no plug-in.
     ProgramSetting setting;

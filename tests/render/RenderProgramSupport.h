@@ -171,8 +171,8 @@ inline ProgramRun runProgram(const std::vector<std::string>& arguments,
                              const ProgramSetting& setting, const fs::path& captureFolder) {
     static int runNumber = 0;
     const fs::path capture = captureFolder / ("program-" + std::to_string(++runNumber));
-    const std::string outPath =
-        setting.standardOutput.empty() ? capture.string() + ".out" : setting.standardOutput.string();
+    const std::string outPath = setting.standardOutput.empty() ? capture.string() + ".out"
+                                                               : setting.standardOutput.string();
     const std::string errPath = capture.string() + ".err";
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;

@@ -261,7 +261,9 @@ TEST_F(SafeOutput, AFullDiskFailsEveryOutputAndKeepsTheOldOne) {
         {{"--save-bank", "@"}, "bank.fxb", "cannot write bank.fxb" + tooLarge},
         {{"--snapshot", "@"}, "editor.png", "cannot picture the editor: its picture"},
         {{"--out", "@"}, "demo.wav", "cannot write demo.wav" + tooLarge},
-        {{"in.wav", "-", "--type", "flac"}, "stdout.flac", "cannot write standard output" + tooLarge},
+        {{"in.wav", "-", "--type", "flac"},
+         "stdout.flac",
+         "cannot write standard output" + tooLarge},
     };
     for (const auto& c : cases) {
         const bool toStandardOutput = c.output.rfind("stdout", 0) == 0;
@@ -274,7 +276,8 @@ TEST_F(SafeOutput, AFullDiskFailsEveryOutputAndKeepsTheOldOne) {
         ProgramSetting whole = setting;
         if (toStandardOutput)
             whole.standardOutput = folder / "ok" / c.output;
-        const ProgramRun good = runProgram(argumentsFor("ok/" + c.output), whole, folder.configFolder());
+        const ProgramRun good =
+            runProgram(argumentsFor("ok/" + c.output), whole, folder.configFolder());
         ASSERT_EQ(good.exitCode, 0) << c.output << ": " << good.err;
         const auto size = fs::file_size(folder / "ok" / c.output);
 
@@ -306,13 +309,52 @@ TEST_F(SafeOutput, RepeatedInterruptsLeaveNoTemporaryFile) {
         for (int run = 0; run < kRunsEach; ++run) {
             const int status = interruptWhileWriting(sequence);
             // Signals pending together are taken lowest number first.
-            EXPECT_TRUE(WIFSIGNALED(status) &&
-                        std::find(sequence.begin(), sequence.end(), WTERMSIG(status)) !=
-                            sequence.end())
+            EXPECT_TRUE(WIFSIGNALED(status) && std::find(sequence.begin(), sequence.end(),
+                                                         WTERMSIG(status)) != sequence.end())
                 << "status " << status << " after " << sequence.size() << " signals";
             EXPECT_EQ(folder.names(), fixtures) << sequence.size() << " signals, run " << run;
             EXPECT_EQ(fileBytes(folder / "out.wav"), oldBytes);
         }
+}
+
+// Every input type reads from a pipe as from its file: the types libsndfile reads only from a
+// seekable file (FLAC, CAF, RF64) go through a spool file, which leaves nothing behind.
+TEST_F(SafeOutput, EveryInputTypeReadsFromAPipeAsFromItsFile) {
+    const struct {
+        const char* name;
+        int format;
+    } types[] = {
+        {"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+        {"in.au", SF_FORMAT_AU | SF_FORMAT_FLOAT},
+        {"in.caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT},
+        {"in.w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT},
+        {"in.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        {"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    };
+    Wave input;
+    input.samples = {noise(22050, 3), noise(22050, 4)};
+    const auto spools = [] {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+            count += entry.path().filename().string().rfind("kestra-input-", 0) == 0;
+        return count;
+    };
+    const std::size_t spoolsBefore = spools();
+    for (const auto& type : types) {
+        input.format = type.format;
+        writeWave(folder / type.name, input);
+        const ProgramRun fromFile =
+            runRender({type.name, "file.wav", "-y", "--notes", "50@0.25:0.75"}, folder);
+        ASSERT_EQ(fromFile.exitCode, 0) << type.name << ": " << fromFile.err;
+        const ProgramRun piped = runRender({"-", "piped.wav", "-y", "--notes", "50@0.25:0.75"},
+                                           folder, folder / type.name, true);
+        ASSERT_EQ(piped.exitCode, 0) << type.name << ": " << piped.err;
+        const Wave expected = readWave(folder / "file.wav");
+        EXPECT_EQ(expected.samples[0].size(), 22050u) << type.name;
+        EXPECT_EQ(readWave(folder / "piped.wav").samples, expected.samples) << type.name;
+    }
+    EXPECT_EQ(spools(), spoolsBefore);
 }
 
 // Standard input and output stand for files where the type can be streamed.
