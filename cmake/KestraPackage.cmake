@@ -148,7 +148,12 @@ add_test(NAME release_package
 
 # The Linux package as a new user meets it: another user, a fresh home, every command of its
 # README (tests/package/check-new-user.sh).
+# And every shell command the README, the manual and the skin guide show, run as written in a
+# scratch home (tests/docs/check-doc-commands.sh); the manual installs from this package.
 if(NOT WIN32)
   add_test(NAME release_package_new_user
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/check-new-user.sh ${KESTRA_PACKAGE_FILE})
+  add_test(NAME docs_commands
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/docs/check-doc-commands.sh ${PROJECT_SOURCE_DIR}
+            ${PROJECT_BINARY_DIR} ${KESTRA_PACKAGE_FILE})
 endif()

@@ -175,7 +175,9 @@ private:
             {"--pad", [&](const std::string& v) { job.pads.push_back(parsePadGesture(v)); }},
             {"--mode",
              [&](const std::string& v) {
-                 job.modeValue = menuValue("--mode", v, {"divisions", "fine", "pitched"});
+                 // The editor's menu calls the first mode Beats; divisions is its older name.
+                 job.modeValue =
+                     menuValue("--mode", v == "beats" ? "divisions" : v, {"divisions", "fine", "pitched"});
              }},
             {"--filter",
              [&](const std::string& v) {
@@ -285,7 +287,7 @@ Triggering repeats (times in beats from the start of the input, or seconds with 
   --midi FILE.mid      a Standard MIDI File: notes and controllers on all channels
   --pad x,y[,r]@S:E    the XY pad held from S to E; r=1 holds the right button (reverse)
   --pad x,y->x2,y2@S:E the pad moved in a straight line while it is held (a filter sweep)
-  --mode M             divisions, fine or pitched (parameter 0)
+  --mode M             beats (also called divisions), fine or pitched (parameter 0)
   --filter F           off, lp or hp: the filter of pad repeats (parameter 7)
   --resonance V        filter resonance 0..1 (parameter 9)
   --set N=V            parameter N to value V (0..1) before rendering; repeatable
