@@ -176,8 +176,8 @@ private:
             {"--mode",
              [&](const std::string& v) {
                  // The editor's menu calls the first mode Beats; divisions is its older name.
-                 job.modeValue =
-                     menuValue("--mode", v == "beats" ? "divisions" : v, {"divisions", "fine", "pitched"});
+                 job.modeValue = menuValue("--mode", v == "beats" ? "divisions" : v,
+                                           {"divisions", "fine", "pitched"});
              }},
             {"--filter",
              [&](const std::string& v) {
