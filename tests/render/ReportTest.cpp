@@ -164,7 +164,9 @@ TEST_F(Report, HelpVersionAndExitCodes) {
         {{"in.wav", "no-folder/out.wav"}, 1, "cannot write no-folder/out.wav: no such file"},
         {{"--snapshot", "no-folder/e.png"}, 1, "cannot write no-folder/e.png: no such file"},
         {{"--check-skin", "no-skin"}, 2, "--check-skin: no-skin does not exist"},
+        {{"-n"}, 1, "kestra-demo.wav exists; give -y (--overwrite) to replace it"},
     };
+    writeBytes(folder / "kestra-demo.wav", {'o', 'l', 'd'});
     for (const auto& c : cases) {
         const ProgramRun run = runRender(c.arguments, folder);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.back() << ": " << run.err;
