@@ -71,14 +71,13 @@ void AtomicOutputFile::write(std::span<const uint8_t> bytes) {
 void AtomicOutputFile::seal() {
     if (fd < 0)
         return;
-    // Some file systems report a lost write only when the data reaches the disk: fsync and close
-    // are checked too, and the target is replaced only when both succeed.
-    const int synced = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    const int closed = close(fd) == 0 ? 0 : errno;
+    // Network and quota-checked file systems may report a lost write only at close, so close is
+    // checked too. No fsync: it would double the time of a long render for a crash of the
+    // machine, which is not what this guards against.
+    const int closed = close(fd);
     fd = -1;
-    if (synced != 0 || closed != 0)
-        throw RenderError("cannot write " + targetPath + ": " +
-                          systemCause(synced != 0 ? synced : closed));
+    if (closed != 0)
+        throw RenderError("cannot write " + targetPath + ": " + systemCause(errno));
 }
 
 void AtomicOutputFile::commit() {

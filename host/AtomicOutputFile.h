@@ -24,7 +24,7 @@ public:
     const std::string& temporary() const { return temporaryPath; }
 
     void write(std::span<const uint8_t> bytes);
-    // Flushes the temporary file to its disk and closes it; throws RenderError naming the cause.
+    // Closes the temporary file; throws RenderError naming the cause when the close fails.
     void seal();
     // Seals the temporary file and renames it over the target; throws RenderError.
     void commit();
