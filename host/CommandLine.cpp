@@ -325,7 +325,8 @@ Other:
   --snapshot FILE.png  picture of the editor at the parameters above (no screen needed)
   --check-skin DIR     check a skin folder as the editor loads it (every bitmap present,
                        readable, of its size) and picture the editor with it (skin-check.png,
-                       or --snapshot FILE)
+                       which each check replaces unless -n is given, or --snapshot FILE);
+                       exit code 1 for a faulty skin, 2 for a folder that does not exist
   --strict             treat warnings (notes that do nothing, a truncated input, clipped
                        samples) as errors: exit 1 and write nothing
   -q, --quiet          print only errors

@@ -89,4 +89,10 @@ make_example_files "$user"
 user_path="$home/.local/bin:/usr/local/bin:/usr/bin:/bin"
 run_document docs/manual.md "$user" "$home" "$user_path"
 run_document docs/skins.md "$user" "$home" "$user_path"
-echo "every command of README.md, docs/manual.md and docs/skins.md works as written"
+# The manual names the three packages by the file names the builds give them.
+version=$(basename "$package" | sed -n 's/^Kestra-\(.*\)-linux-.*\.tar\.gz$/\1/p')
+[ -n "$version" ] || fail "cannot read the version from $package"
+for name in "$(basename "$package")" "Kestra-$version-win32.zip" "Kestra-$version-win64.zip"; do
+    grep -qF "\`$name\`" "$source_dir/docs/manual.md" || fail "docs/manual.md does not name the package $name"
+done
+echo "every command of README.md, docs/manual.md and docs/skins.md works as written; the manual names the packages"
