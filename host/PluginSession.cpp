@@ -95,9 +95,9 @@ bool PluginSession::isKestra() const {
 
 void PluginSession::setParameterChecked(int32_t index, float value, const std::string& what) {
     if (index < 0 || index >= effect().numParams)
-        throw RenderError(what + ": parameter " + std::to_string(index) +
-                          " does not exist (the plug-in has " + std::to_string(effect().numParams) +
-                          ", numbered from 0)");
+        throw UsageError(what + ": parameter " + std::to_string(index) +
+                         " does not exist (the plug-in has " + std::to_string(effect().numParams) +
+                         ", numbered from 0)");
     host().setParameter(index, value);
 }
 
@@ -173,9 +173,9 @@ void PluginSession::applySetup(const RenderJob& job) {
         loadBank(job.loadBankPath);
     if (job.program) {
         if (*job.program >= effect().numPrograms)
-            throw RenderError("--program " + std::to_string(*job.program) +
-                              " does not exist (the plug-in has " +
-                              std::to_string(effect().numPrograms) + ", numbered from 0)");
+            throw UsageError("--program " + std::to_string(*job.program) +
+                             " does not exist (the plug-in has " +
+                             std::to_string(effect().numPrograms) + ", numbered from 0)");
         host().dispatch(effSetProgram, 0, *job.program);
     }
     if (!job.loadProgramPath.empty())
