@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "host/CommandLine.h"
+#include "plugin/ParameterFacts.h"
 
 #include "host/RenderError.h"
 #include "host/TriggerSpec.h"
@@ -9,15 +10,11 @@
 
 namespace {
 
-// Kestra's menu parameters hold the menu entry divided by 128: the plug-in maps value x 128 to
-// the entry number the engine compares.
-constexpr float kMenuStep = 1.0f / 128.0f;
-
 float menuValue(const std::string& option, const std::string& text,
                 const std::vector<std::string>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (text == entries[i])
-            return static_cast<float>(i) * kMenuStep;
+            return menuEntryParameterValue(static_cast<int32_t>(i));
     std::string list;
     for (const auto& entry : entries)
         list += (list.empty() ? "" : "|") + entry;
