@@ -227,8 +227,8 @@ TEST_F(EditorBinaryTest, EveryGestureIsBracketedByOneBeginAndOneEndPerParameter)
                "press 1 260 40\nstate 1 260 40\n"                    // the reverse slider
                "state 1 269 40\nstate 0 269 40\n"
                "press 1 30 40\nstate 1 30 40\nstate 1 52 54\nstate 0 52 54\n" // the pad
-               "press 1 270 120\nstate 1 270 120\nchoose 2\n"    // the filter menu: High-pass
-               "press 1 270 120\nstate 1 270 120\nchoose -1\n"); // dismissed: no gesture
+               "press 1 270 120\nchoose 2\n"    // the filter menu, opened by the press: High-pass
+               "press 1 270 120\nchoose -1\n"); // dismissed: no gesture
     ASSERT_EQ(host->dispatch(effEditOpen), 1);
     host->dispatch(effEditClose);
 

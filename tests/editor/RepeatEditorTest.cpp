@@ -254,7 +254,6 @@ TEST_F(EditorTest, ChoosingAMenuEntrySendsItsIndexInParameterUnits) {
     rig->layout(7, "Menu", 50, 50, "Off,Low-pass,High-pass,Band");
     open();
     window->press(kLButton, CPoint(60, 55));
-    window->state(kLButton, CPoint(60, 55));
     window->choose(2);
     rig->editor().idle();
     EXPECT_EQ(window->lastPopupEntries().size(), 4u);
@@ -278,11 +277,10 @@ TEST_F(EditorTest, OverlappingWidgetsAreDrawnAndHitInSlotOrder) {
         EXPECT_EQ(shown(overlap.h, overlap.v), top) << "knob on top: " << knobOnTop;
 
         window->press(kLButton, overlap);
-        window->state(kLButton, overlap);
         if (knobOnTop)
             window->state(kLButton, CPoint(overlap.h + 40, overlap.v - 40)); // turn it up
         else
-            window->choose(0);
+            window->choose(0); // the menu opens at the press
         rig->editor().idle();
         ASSERT_FALSE(rig->automation.empty()) << "knob on top: " << knobOnTop;
         for (const Automation& a : rig->automation)
