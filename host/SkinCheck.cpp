@@ -61,8 +61,8 @@ std::vector<std::string> skinFolderProblems(const std::string& folder) {
         const Surface picture = loadBmpFile(path.c_str());
         if (picture.width() == 0) {
             problems.push_back(std::string(bitmap.file) +
-                               " does not load: not an uncompressed or bit-field BMP of at most "
-                               "4096 x 4096 pixels, or cut short");
+                               " does not load: not an uncompressed, bit-field or run-length "
+                               "(RLE8, RLE4) BMP of at most 4096 x 4096 pixels, or cut short");
             continue;
         }
         if (picture.width() != bitmap.width || picture.height() != bitmap.height)
