@@ -124,7 +124,7 @@ std::optional<SwitchRepeatControls> Vst3Session::switchRepeatControls() {
         return std::nullopt;
     auto* controller = plugin->controller();
     return SwitchRepeatControls{
-        static_cast<float>(*mode) / 128.0f,
+        static_cast<float>(*mode) / kMenuScale,
         static_cast<float>(controller->getParamNormalized(kPadPositionParameter)),
         static_cast<float>(controller->getParamNormalized(kPadRepeatParameter))};
 }
