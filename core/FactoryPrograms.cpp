@@ -51,7 +51,6 @@ void fill(ProgramRecord& record, const FactoryProgram& program) {
     record.values[kSlotRepeatMode] = program.mode;
     record.values[kSlotPosition] = program.position;
     record.values[kSlotCutoff] = program.cutoff;
-    record.values[kSlotRepeat] = 1.0f;
     record.values[kSlotReverse] = program.reverse ? 1.0f : 0.0f;
     record.values[kSlotFilterType] = program.filter;
     record.values[kSlotResonance] = program.resonance;

@@ -4,8 +4,9 @@
 // what they play; the rest are fresh. A bank or program chunk from the host replaces them like
 // any other programs.
 //
-// Each factory program holds the repeat switch on: selecting it plays its repeat at once, in
-// place of the input, until the switch (or the pad, whose release turns it off) ends it. The
+// Each factory program holds its mode, slice, direction, filter and resonance with the repeat
+// switch off: selecting one never silences a track (a switch that is on when audio arrives would
+// repeat the empty rings). The switch, its automation or the pad plays the program's repeat. The
 // slice lengths in the names are beats at the host's tempo, or repeat rates in the pitched mode.
 #pragma once
 

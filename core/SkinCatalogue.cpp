@@ -24,7 +24,6 @@ constexpr uint32_t kSkinIndexTextSize = 256;
 constexpr std::size_t kListBufferSize = 1024;
 
 constexpr SkinColour kDefaultSkinColour{204, 255, 84, 0};
-constexpr const char* kDefaultSkinName = "Default";
 
 template <std::size_t N> void copyCut(char (&field)[N], const char* text) {
     const std::size_t length = std::min(std::strlen(text), N - 1);
@@ -62,7 +61,7 @@ bool moduleInBundle() {
 } // namespace
 
 int32_t parseSkinIndex(const char* text, std::size_t length) {
-    std::size_t i = 0;
+    std::size_t i = startsWithByteOrderMark(text, length) ? kByteOrderMarkSize : 0;
     while (i < length && isSpace(text[i]))
         ++i;
     bool negative = false;
@@ -99,7 +98,7 @@ void SkinCatalogue::readSkinList(std::FILE* stream) {
             !in.readWord(name, sizeof name))
             return;
         in.skipSpace();
-        if (std::strlen(name) < 2)
+        if (std::strlen(name) < kMinSkinNameLength)
             return;
         copyCut(skinNames[skinCount], name);
         skinColours[skinCount] = {static_cast<uint8_t>(red), static_cast<uint8_t>(green),

@@ -4,13 +4,16 @@
 // store). It is filled once, by the plug-in constructor, and only read afterwards.
 //
 // The skin list holds records of three integers and a name ("%d %d %d %s\n"): the skin's colour
-// as red, green and blue (their low 8 bits), then the name of its folder in "KestraSkins".
+// as red, green and blue (their low 8 bits), then the name of its folder in "KestraSkins". A
+// UTF-8 byte-order mark before the first record (as Notepad writes one) is read past.
 #pragma once
 
 #include "platform/os/ModulePath.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 constexpr const char* kSkinsFolderName = "KestraSkins";
 constexpr const char* kSkinListFileName = "skindex.txt";
@@ -18,6 +21,10 @@ constexpr const char* kSkinRegistryKey = "Software\\Quenfield\\Kestra";
 constexpr const char* kSkinRegistryValue = "iCurSkin";
 constexpr int kMaxSkins = 64;
 constexpr int kSkinNameSize = 64;
+// The shortest name the list keeps; a shorter one ends the list.
+constexpr std::size_t kMinSkinNameLength = 2;
+// The skin whose bitmaps stand in for any the current skin lacks.
+constexpr const char* kDefaultSkinName = "Default";
 
 // The built-in base directory used before the settings store knows the skin (a build setting,
 // ending with the path separator; on Linux "~/" stands for the running user's home).
@@ -70,7 +77,25 @@ private:
     int32_t storedIndexLength = -1;
 };
 
-// The stored skin index: text of the given length, not necessarily terminated, read as strtol
-// reads it with base 0 (white space, sign, "0x" hexadecimal, leading-0 octal, else decimal),
-// stopping at the first character that does not fit and held to the 32-bit range.
+// Why the skin list cannot name a skin folder called name, or empty when it can: the list reads
+// a name as one word (no white space) of kMinSkinNameLength to kSkinNameSize - 1 bytes, so a
+// folder "My Skin" is listed as "My". (Inline, so that tools check names as the list reads them.)
+inline std::string skinListNameProblem(std::string_view name) {
+    if (name.find_first_of(" \t\n\v\f\r") != std::string_view::npos)
+        return "the skin list (skindex.txt) names a skin by one word, and \"" + std::string(name) +
+               "\" holds white space: rename the folder without it";
+    if (name.size() < kMinSkinNameLength)
+        return "the skin list (skindex.txt) needs a folder name of at least " +
+               std::to_string(kMinSkinNameLength) + " characters";
+    if (name.size() > std::size_t(kSkinNameSize - 1))
+        return "the skin list (skindex.txt) holds folder names of at most " +
+               std::to_string(kSkinNameSize - 1) + " bytes; \"" + std::string(name) + "\" has " +
+               std::to_string(name.size());
+    return {};
+}
+
+// The stored skin index: text of the given length, not necessarily terminated, after a UTF-8
+// byte-order mark if it starts with one, read as strtol reads it with base 0 (white space, sign,
+// "0x" hexadecimal, leading-0 octal, else decimal), stopping at the first character that does not
+// fit and held to the 32-bit range.
 int32_t parseSkinIndex(const char* text, std::size_t length);

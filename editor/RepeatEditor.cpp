@@ -137,19 +137,30 @@ void RepeatEditor::idle() {
     GuiEditor::idle();
 }
 
+// A listed skin whose folder or some of whose bitmaps are missing (or do not load) draws with
+// the Default skin's bitmaps in their place, so an editor never opens black for a misspelt
+// list entry or a skin half made.
 void RepeatEditor::loadSkinBitmaps() {
     for (int i = 0; i < kNumSkinBitmaps; ++i) {
         releaseBitmap(i);
-        char path[kMaxPath];
-        // A path that does not fit its buffer is refused, and the bitmap is then empty, like
-        // one whose file is missing.
-        if (!joinPath(path, skins.baseDirectory,
-                      {kSkinsFolderName, skins.currentSkinName, kSkinBitmapFiles[i]}))
-            path[0] = '\0';
-        skinBitmaps[i] = new (std::nothrow) CBitmap(path);
+        skinBitmaps[i] = loadSkinBitmap(skins.currentSkinName, i);
+        if (skinBitmaps[i] && skinBitmaps[i]->getWidth() == 0 &&
+            std::strcmp(skins.currentSkinName, kDefaultSkinName) != 0) {
+            skinBitmaps[i]->forget();
+            skinBitmaps[i] = loadSkinBitmap(kDefaultSkinName, i);
+        }
         if (!skinBitmaps[i] && i == kBackgroundBitmap)
             TraceHook("Couldn't load background bitmap", 0);
     }
+}
+
+CBitmap* RepeatEditor::loadSkinBitmap(const char* skinName, int index) const {
+    char path[kMaxPath];
+    // A path that does not fit its buffer is refused, and the bitmap is then empty, like one
+    // whose file is missing.
+    if (!joinPath(path, skins.baseDirectory, {kSkinsFolderName, skinName, kSkinBitmapFiles[index]}))
+        path[0] = '\0';
+    return new (std::nothrow) CBitmap(path);
 }
 
 void RepeatEditor::createControl(const char* type, int index, int x, int y, const char* description,

@@ -86,6 +86,8 @@ protected:
 
 private:
     void loadSkinBitmaps();
+    // Bitmap index of the named skin's folder: empty when it does not load, null without memory.
+    CBitmap* loadSkinBitmap(const char* skinName, int index) const;
     void createControl(const char* type, int index, int x, int y, const char* description,
                        float value);
     // Drops the editor's reference on bitmap index, if it holds one.

@@ -205,6 +205,14 @@ std::vector<uint8_t> PluginSession::bankFile() {
     return writeBankFile(bank);
 }
 
+std::optional<SwitchRepeatControls> PluginSession::switchRepeatControls() {
+    if (!isKestra())
+        return std::nullopt;
+    return SwitchRepeatControls{host().getParameter(kKestraModeParameter),
+                                host().getParameter(kPadPositionParameter),
+                                host().getParameter(kPadRepeatParameter)};
+}
+
 std::optional<int> PluginSession::kestraMode() {
     if (!isKestra())
         return std::nullopt;

@@ -3,6 +3,7 @@
 // sample rate and block size, presets and parameter settings, bank saving.
 #pragma once
 
+#include "host/EarlySwitchRepeat.h"
 #include "host/PluginHost.h"
 #include "host/PresetFile.h"
 #include "host/RenderJob.h"
@@ -37,6 +38,9 @@ public:
     // Kestra's repeat mode (0 divisions, 1 fine, 2 pitched) as the plug-in holds it now; none for
     // another plug-in.
     std::optional<int> kestraMode();
+    // Kestra's mode, position and Repeat switch as the plug-in holds them now; none for another
+    // plug-in.
+    std::optional<SwitchRepeatControls> switchRepeatControls();
 
 private:
     void loadBank(const std::string& path);

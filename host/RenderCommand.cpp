@@ -4,6 +4,7 @@
 #include "host/AudioFile.h"
 #include "host/Console.h"
 #include "host/DemoScript.h"
+#include "host/EarlySwitchRepeat.h"
 #include "host/EditorSnapshot.h"
 #include "host/IdleTriggers.h"
 #include "host/InterruptCleanup.h"
@@ -209,6 +210,8 @@ void runRenderJob(const RenderJob& job) {
     const TempoMap tempo = tempoMapFor(job, midiFile);
     const RenderScript script = scriptFor(job, midiFile, tempo, sampleRate);
     const std::optional<int> mode = vst3 ? vst3->kestraMode() : vst2->kestraMode();
+    const std::optional<SwitchRepeatControls> switchControls =
+        vst3 ? vst3->switchRepeatControls() : vst2->switchRepeatControls();
     std::size_t frames = 0;
     {
         ProgressBar progress(console.showsProgress(), input->expectedFrames(), sampleRate);
@@ -222,6 +225,10 @@ void runRenderJob(const RenderJob& job) {
     if (const std::string shortfall = input->shortfall(); !shortfall.empty())
         console.warn(shortfall);
     warnAboutIdleTriggers(console, job, midiFile, mode, tempo, sampleRate, frames);
+    if (switchControls)
+        for (const std::string& early :
+             earlySwitchRepeats(*switchControls, script.parameterChanges(), tempo, sampleRate))
+            console.warn(early);
     warnAboutClipping(console, writer, *format);
     failIfStrict(job, console);
     outputs.commitAll();

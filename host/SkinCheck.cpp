@@ -6,6 +6,8 @@
 #include "host/RenderError.h"
 #include "host/ScopedVariable.h"
 #include "host/SkinBitmaps.h"
+
+#include "core/SkinCatalogue.h"
 #include "platform/gui/BmpDecoder.h"
 
 #include <cstdlib>
@@ -39,6 +41,14 @@ public:
     fs::path root;
 };
 
+// The folder's own name, as skindex.txt would have to list it ("MySkin/" is "MySkin").
+std::string listedName(const std::string& folder) {
+    fs::path path = fs::path(folder).lexically_normal();
+    if (path.filename().empty())
+        path = path.parent_path();
+    return fs::absolute(path).filename().string();
+}
+
 fs::path layoutFor(const fs::path& skin, const fs::path& plugin) {
     const fs::path own = skin.parent_path() / kLayoutFile;
     if (fs::is_regular_file(own))
@@ -52,6 +62,9 @@ std::vector<std::string> skinFolderProblems(const std::string& folder) {
     if (!fs::is_directory(folder))
         return {folder + " is not a folder"};
     std::vector<std::string> problems;
+    if (std::string name = listedName(folder); !skinListNameProblem(name).empty())
+        problems.push_back("the folder name \"" + name +
+                           "\" cannot be listed: " + skinListNameProblem(name));
     for (const SkinBitmapEntry& bitmap : kSkinBitmaps) {
         const fs::path path = fs::path(folder) / bitmap.file;
         if (!fs::exists(path)) {
@@ -61,8 +74,8 @@ std::vector<std::string> skinFolderProblems(const std::string& folder) {
         const Surface picture = loadBmpFile(path.c_str());
         if (picture.width() == 0) {
             problems.push_back(std::string(bitmap.file) +
-                               " does not load: not an uncompressed or bit-field BMP of at most "
-                               "4096 x 4096 pixels, or cut short");
+                               " does not load: not an uncompressed, bit-field or run-length "
+                               "(RLE8, RLE4) BMP of at most 4096 x 4096 pixels, or cut short");
             continue;
         }
         if (picture.width() != bitmap.width || picture.height() != bitmap.height)

@@ -8,8 +8,9 @@
 
 class AtomicOutputFile;
 
-// What is wrong with the skin folder: a bitmap missing, not decodable by the editor's BMP
-// decoder, or of another size than the layout is drawn for. Empty when the skin is sound.
+// What is wrong with the skin folder: a name the skin list cannot hold (white space, too short or
+// too long), a bitmap missing, not decodable by the editor's BMP decoder, or of another size
+// than the layout is drawn for. Empty when the skin is sound.
 std::vector<std::string> skinFolderProblems(const std::string& folder);
 
 // Opens the plug-in at pluginPath (Kestra) with the skin in folder as its current skin, in a

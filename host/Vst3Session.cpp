@@ -117,6 +117,18 @@ std::optional<int> Vst3Session::kestraMode() {
     return static_cast<int>(std::lround(value * std::max(info.stepCount, 1)));
 }
 
+// Position and Repeat are normalised as their VST 2 values; the mode is a list.
+std::optional<SwitchRepeatControls> Vst3Session::switchRepeatControls() {
+    const std::optional<int> mode = kestraMode();
+    if (!mode)
+        return std::nullopt;
+    auto* controller = plugin->controller();
+    return SwitchRepeatControls{
+        static_cast<float>(*mode) / kMenuScale,
+        static_cast<float>(controller->getParamNormalized(kPadPositionParameter)),
+        static_cast<float>(controller->getParamNormalized(kPadRepeatParameter))};
+}
+
 void Vst3Session::setParameter(int32_t index, float value) {
     if (index < 0 || index >= plugin->controller()->getParameterCount())
         return;

@@ -5,6 +5,7 @@
 // Presets, bank saving, the editor's picture and --info are VST 2 only.
 #pragma once
 
+#include "host/EarlySwitchRepeat.h"
 #include "host/RenderJob.h"
 #include "host/RenderPort.h"
 #include "host/Vst3Host.h"
@@ -28,6 +29,8 @@ public:
     // are refused with a RenderError.
     void applySetup(const RenderJob& job);
     std::optional<int> kestraMode();
+    // Kestra's mode, position and Repeat switch as VST 2 values; none for another plug-in.
+    std::optional<SwitchRepeatControls> switchRepeatControls();
 
     int32_t inputCount() const override { return 2; }
     int32_t outputCount() const override { return 2; }

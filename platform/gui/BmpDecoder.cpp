@@ -3,6 +3,8 @@
 // Linux so a skin shows the same pixels everywhere.
 #include "platform/gui/BmpDecoder.h"
 
+#include "platform/gui/BmpRle.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -74,10 +76,9 @@ bool headerAcceptable(const uint8_t* data, std::size_t size) {
     return uint64_t(pixelOffset) + rowBytes * uint64_t(height) <= size;
 }
 
-} // namespace
-
-Surface decodeBmp(const uint8_t* data, std::size_t size) {
-    if (!data || size > kMaxBitmapFileSize || !headerAcceptable(data, size))
+// An uncompressed or bit-field BMP, through stb_image.
+Surface decodeUncompressed(const uint8_t* data, std::size_t size) {
+    if (!headerAcceptable(data, size))
         return Surface();
     int width = 0;
     int height = 0;
@@ -94,6 +95,18 @@ Surface decodeBmp(const uint8_t* data, std::size_t size) {
             out[x] = packPixel(CColor{p[0], p[1], p[2], 255});
     }
     return picture;
+}
+
+} // namespace
+
+// stb_image reads no run-length compression: such a file is expanded first.
+Surface decodeBmp(const uint8_t* data, std::size_t size) {
+    if (!data || size > kMaxBitmapFileSize)
+        return Surface();
+    if (!isRunLengthBmp(data, size))
+        return decodeUncompressed(data, size);
+    const std::vector<uint8_t> expanded = expandRunLengthBmp(data, size, kMaxBitmapSide);
+    return expanded.empty() ? Surface() : decodeUncompressed(expanded.data(), expanded.size());
 }
 
 Surface loadBmpFile(const char* path) {

@@ -13,7 +13,8 @@ constexpr int kMaxBitmapSide = 4096;
 constexpr std::size_t kMaxBitmapFileSize = std::size_t(kMaxBitmapSide) * kMaxBitmapSide * 4 + 65536;
 
 // The decoded picture, opaque; an empty surface for anything that is not a BMP the decoder
-// understands (truncated, too large, another format).
+// understands (truncated, too large, another format). Uncompressed, bit-field and run-length
+// (RLE8, RLE4) pixels are read.
 Surface decodeBmp(const uint8_t* data, std::size_t size);
 // Reads and decodes a file; an empty surface when it cannot be read.
 Surface loadBmpFile(const char* path);

@@ -112,7 +112,7 @@ void CFrame::onMouseDown(CPoint where, long buttons) {
                 if (view->onMouseDown(&context, where, buttons))
                     owner = view;
             } else {
-                view->mouse(&context, where);
+                view->mouse(&context, where, buttons);
             }
             busy = false;
             showChanges();

@@ -17,13 +17,13 @@ void CView::draw(CDrawContext* context) {
         background->draw(context, size, CPoint(0, 0));
 }
 
-void CView::mouse(CDrawContext* context, CPoint& where) {
-    if (!onMouseDown(context, where, context->getMouseButtons()))
+void CView::mouse(CDrawContext* context, CPoint& where, long buttons) {
+    if (!onMouseDown(context, where, buttons))
         return;
     for (;;) {
-        const long buttons = context->getMouseButtons();
+        const long held = context->getMouseButtons();
         context->getMouseLocation(where);
-        if (!onMouseMoved(context, where, buttons))
+        if (!onMouseMoved(context, where, held))
             return;
         doIdleStuff();
     }

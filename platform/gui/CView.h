@@ -25,12 +25,14 @@ public:
     // Paints the view into the context at its rectangle (frame coordinates). The base draws
     // its background bitmap, if any, from the bitmap's top-left corner.
     virtual void draw(CDrawContext* context);
-    // A mouse button went down at where (frame coordinates) on this view, and the window reports
-    // nothing more of the gesture: the view follows it here until it ends, polling the buttons
-    // and the pointer through the context and letting the editor breathe (doIdleStuff) between
-    // polls. The base feeds the polls to onMouseDown and onMouseMoved below, so a view written
-    // for pointer events behaves the same on either kind of window.
-    virtual void mouse(CDrawContext* context, CPoint& where);
+    // A mouse button went down at where (frame coordinates) on this view with buttons held (as
+    // the window's press reported them), and the window reports nothing more of the gesture: the
+    // view follows it here until it ends, polling the buttons and the pointer through the
+    // context and letting the editor breathe (doIdleStuff) between polls. The base feeds the
+    // press and the polls to onMouseDown and onMouseMoved below, so a view written for pointer
+    // events behaves the same on either kind of window. The press is the window's, not a poll:
+    // a tap whose release came with it (0 ms) has no button down by the time anything polls.
+    virtual void mouse(CDrawContext* context, CPoint& where, long buttons);
 
     // Gestures by events. A press on the view: buttons are the kLButton .. kAlt bits held with
     // it. Answering true makes the view the owner of the gesture: every later move, press and

@@ -24,7 +24,9 @@ void store(char* text, std::size_t capacity, std::size_t& length, int c) {
 
 // The POSIX stream lock; the Windows C runtime reads with a lock per character.
 #ifdef _WIN32
-TextScanner::TextScanner(std::FILE* stream) : stream(stream) {}
+TextScanner::TextScanner(std::FILE* stream) : stream(stream) {
+    skipByteOrderMark();
+}
 TextScanner::~TextScanner() = default;
 int TextScanner::next() {
     return std::getc(stream);
@@ -32,6 +34,7 @@ int TextScanner::next() {
 #else
 TextScanner::TextScanner(std::FILE* stream) : stream(stream) {
     flockfile(stream);
+    skipByteOrderMark();
 }
 TextScanner::~TextScanner() {
     funlockfile(stream);
@@ -40,6 +43,25 @@ int TextScanner::next() {
     return getc_unlocked(stream);
 }
 #endif
+
+// Only one character can be pushed back, so a start that is not the whole mark is read again
+// from where it began; on a stream that cannot seek, a first byte other than the mark's is
+// still pushed back, and only a partial mark (no text any reader accepts) is lost.
+void TextScanner::skipByteOrderMark() {
+    const long start = std::ftell(stream);
+    const int first = next();
+    if (first != 0xEF) {
+        if (first != EOF)
+            unread(first);
+        return;
+    }
+    char mark[kByteOrderMarkSize] = {static_cast<char>(first)};
+    std::size_t length = 1;
+    for (int c; length < kByteOrderMarkSize && (c = next()) != EOF; ++length)
+        mark[length] = static_cast<char>(c);
+    if (!startsWithByteOrderMark(mark, length) && start >= 0)
+        std::fseek(stream, start, SEEK_SET);
+}
 
 void TextScanner::unread(int c) {
     std::ungetc(c, stream);

@@ -12,10 +12,19 @@
 #include <cstdint>
 #include <cstdio>
 
+// The UTF-8 byte-order mark that some editors (Notepad) write at the start of a text file.
+constexpr std::size_t kByteOrderMarkSize = 3;
+inline bool startsWithByteOrderMark(const char* text, std::size_t length) {
+    return length >= kByteOrderMarkSize && static_cast<unsigned char>(text[0]) == 0xEF &&
+           static_cast<unsigned char>(text[1]) == 0xBB &&
+           static_cast<unsigned char>(text[2]) == 0xBF;
+}
+
 class TextScanner {
 public:
     // Holds the stream's lock from here to the destructor, so that each character costs no
-    // lock of its own.
+    // lock of its own. A UTF-8 byte-order mark at the stream's position (a file's start) is
+    // read past; anything else there is left for the first read.
     explicit TextScanner(std::FILE* stream);
     ~TextScanner();
     TextScanner(const TextScanner&) = delete;
@@ -37,6 +46,7 @@ public:
     bool atEnd();
 
 private:
+    void skipByteOrderMark();
     int next();
     void unread(int c);
 

@@ -227,8 +227,8 @@ TEST_F(EditorBinaryTest, EveryGestureIsBracketedByOneBeginAndOneEndPerParameter)
                "press 1 260 40\nstate 1 260 40\n"                    // the reverse slider
                "state 1 269 40\nstate 0 269 40\n"
                "press 1 30 40\nstate 1 30 40\nstate 1 52 54\nstate 0 52 54\n" // the pad
-               "press 1 270 120\nstate 1 270 120\nchoose 2\n"    // the filter menu: High-pass
-               "press 1 270 120\nstate 1 270 120\nchoose -1\n"); // dismissed: no gesture
+               "press 1 270 120\nchoose 2\n"    // the filter menu, opened by the press: High-pass
+               "press 1 270 120\nchoose -1\n"); // dismissed: no gesture
     ASSERT_EQ(host->dispatch(effEditOpen), 1);
     host->dispatch(effEditClose);
 
@@ -307,6 +307,29 @@ TEST_F(EditorBinaryTest, ASwitchSlidersHandleShowsTheStateItSnappedTo) {
     EXPECT_NE(on, off);
     EXPECT_EQ(draggedLow, off);
     EXPECT_EQ(draggedHigh, on);
+}
+
+// The list line "40 120 255 My Skin" names a folder "My", which does not exist: the editor draws
+// with the Default skin's bitmaps, the same picture as with Default chosen, and not black.
+TEST_F(EditorBinaryTest, AListedSkinWithoutItsFolderDrawsWithTheDefaultSkin) {
+    auto picture = [this](PluginHost& instance, const char* name) {
+        const fs::path file = plugin.path() / name;
+        fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", file.string());
+        EXPECT_EQ(instance.dispatch(effEditOpen), 1) << name;
+        instance.dispatch(effEditIdle);
+        instance.dispatch(effEditClose);
+        fixtures::setEnvironment("KESTRA_GUI_SNAPSHOT", "");
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+    };
+    const std::vector<char> withDefault = picture(*host, "default.png");
+    ASSERT_FALSE(withDefault.empty());
+    std::ofstream(plugin.path() / "KestraSkins" / "skindex.txt")
+        << "40 120 255 My Skin\n204 255 84 Default\n";
+    PluginHost listed(*plugin.library);
+    ASSERT_NE(listed.open(), nullptr);
+    EXPECT_EQ(picture(listed, "my.png"), withDefault);
+    listed.close();
 }
 
 // A host that asks for a window and cannot get one hears so; no editor is left open.

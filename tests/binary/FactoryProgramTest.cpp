@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The factory programs through the built module: each one, selected while the input plays,
-// repeats what its name says: the slice length (beats at 120 bpm and 44.1 kHz, 22050 samples a
-// beat, or the period of the named rate), the direction, and the filter.
+// The factory programs through the built module: each one, selected before any audio, lets the
+// input through until its Repeat switch is turned on; with the switch turned on while the input
+// plays, it repeats what its name says: the slice length (beats at 120 bpm and 44.1 kHz, 22050
+// samples a beat, or the period of the named rate), the direction, and the filter.
 #include "tests/binary/AudioStream.h"
 #include "tests/binary/ModuleCopy.h"
 
@@ -13,6 +14,7 @@
 
 namespace {
 
+constexpr int32_t kRepeatParam = 5;
 constexpr int32_t kFilterParam = 7;
 
 enum class Filter { kNone, kLowPass, kHighPass };
@@ -81,7 +83,8 @@ protected:
     }
 
     // The test signal plays dry for 180 blocks, then the program is selected (its filter turned
-    // off afterwards with filterOff) and plays for the slice and a little more.
+    // off afterwards with filterOff), its Repeat switch turned on, and it plays for the slice
+    // and a little more.
     Stream& play(int32_t program, const Expected& expected, bool filterOff = false) {
         hosts.push_back(started(kBlock));
         PluginHost& host = *hosts.back();
@@ -91,6 +94,7 @@ protected:
         host.dispatch(effSetProgram, 0, program);
         if (filterOff)
             host.setParameter(kFilterParam, 0.0f);
+        host.setParameter(kRepeatParam, 1.0f);
         start = stream.time;
         while (stream.time < start + expected.slice + kBlock)
             stream.block(kBlock);
@@ -98,7 +102,7 @@ protected:
     }
 
     // The left output of the two tones played dry for 180 blocks, then through the program (its
-    // filter turned off afterwards when `unfiltered`) for 8192 samples.
+    // filter turned off afterwards when `unfiltered`) with its switch on, for 8192 samples.
     std::vector<float> playTones(int32_t program, bool unfiltered) {
         auto host = started(kBlock);
         EXPECT_NE(host, nullptr);
@@ -113,6 +117,7 @@ protected:
                 host->dispatch(effSetProgram, 0, program);
                 if (unfiltered)
                     host->setParameter(kFilterParam, 0.0f);
+                host->setParameter(kRepeatParam, 1.0f);
                 start = int64_t(b) * kBlock;
             }
             for (int32_t i = 0; i < kBlock; ++i)
@@ -174,6 +179,38 @@ TEST_F(FactoryProgramTest, EachPlaysWhatItsNameSays) {
                   0.3 * toneAmplitude(plain, from, stopped));
         EXPECT_GT(toneAmplitude(filtered, from, passed), 0.5 * toneAmplitude(plain, from, passed));
     }
+}
+
+// A project saved with a factory program, or a render that starts with one, loads it before any
+// audio: the input plays through untouched, since a switch on at that moment would repeat the
+// silence of the empty capture rings. A program the user saved with the switch on loads as saved.
+TEST_F(FactoryProgramTest, SelectedBeforeAudioEachLetsTheInputThrough) {
+    for (int32_t program = 1; program <= int32_t(kFactoryPrograms.size()); ++program) {
+        auto host = started(kBlock);
+        ASSERT_NE(host, nullptr);
+        host->dispatch(effSetProgram, 0, program);
+        SCOPED_TRACE(host->text(effGetProgramName));
+        EXPECT_EQ(host->getParameter(kRepeatParam), 0.0f);
+        Stream stream(*host);
+        stream.blocks(16);
+        EXPECT_EQ(stream.firstMismatch(0, stream.time, 0), -1) << "the output is dry";
+    }
+
+    auto saver = started(kBlock);
+    ASSERT_NE(saver, nullptr);
+    saver->dispatch(effSetProgram, 0, 1);
+    saver->setParameter(kRepeatParam, 1.0f);
+    void* data = nullptr;
+    const intptr_t size = saver->dispatch(effGetChunk, 1, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::vector<uint8_t> saved(static_cast<uint8_t*>(data),
+                                     static_cast<uint8_t*>(data) + size);
+    auto loader = started(kBlock);
+    ASSERT_NE(loader, nullptr);
+    loader->dispatch(effSetProgram, 0, 1);
+    std::vector<uint8_t> chunk = saved;
+    ASSERT_EQ(loader->dispatch(effSetChunk, 1, intptr_t(chunk.size()), chunk.data()), 1);
+    EXPECT_EQ(loader->getParameter(kRepeatParam), 1.0f) << "a saved program keeps its switch";
 }
 
 } // namespace

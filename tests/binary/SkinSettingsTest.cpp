@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #ifdef _WIN32
@@ -160,6 +162,39 @@ TEST_F(SkinSettingsTest, AnInstanceWritesTheStoredIndexOnlyWhenItsTextChanges) {
         }
         EXPECT_EQ(storeStamp() != before, c.rewritten);
         EXPECT_EQ(storedIndex(), "0");
+    }
+}
+
+// Notepad starts a text file with a UTF-8 byte-order mark. The skin list, the layout and the
+// stored skin index are each read past it: the second of the list's two skins stays chosen,
+// and the layout names the parameters.
+TEST_F(SkinSettingsTest, AByteOrderMarkIsReadPastInEveryTextFile) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const fs::path skins = fs::path(copyPath).parent_path() / "KestraSkins";
+    const fs::path fixture = fs::path(KESTRA_FIXTURE_DIR) / "module" / "KestraSkins";
+    auto write = [&](const char* file, bool marked) {
+        std::ifstream in(fixture / file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        std::ofstream(skins / file, std::ios::binary) << (marked ? mark : "") << text;
+    };
+    const struct {
+        const char* what;
+        bool list, layout, index;
+    } cases[] = {
+        {"skin list", true, false, false},
+        {"layout", false, true, false},
+        {"stored index", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("skindex.txt", c.list);
+        write("param.txt", c.layout);
+        storeAsAnotherWriter(((c.index ? mark : "") + "1").c_str());
+        PluginHost instance(*library);
+        ASSERT_NE(instance.open(), nullptr);
+        EXPECT_EQ(storedIndex(), "1") << "Light, the second of the list";
+        EXPECT_EQ(instance.text(effGetParamName, 0), "FixtureMode");
+        EXPECT_EQ(instance.text(effGetParamName, 3), "FixturePad");
     }
 }
 

@@ -141,6 +141,34 @@ TEST_F(EditorTest, MissingSizeBitmapGivesAnEmptyRectangleAtTheLayoutPosition) {
     EXPECT_EQ(widget(0)->getViewSize(), CRect(10, 20, 10, 20));
 }
 
+// A listed skin whose folder is missing ("My" of a list line "My Skin"), or which lacks some of
+// its bitmaps, draws with the Default skin's in their place: the editor is never black.
+TEST_F(EditorTest, BitmapsTheCurrentSkinLacksComeFromTheDefaultSkin) {
+    build();
+    const auto half = folder.path() / "KestraSkins" / "Half";
+    std::filesystem::create_directories(half);
+    const fixtures::Rgb own{1, 2, 3};
+    fixtures::writeBmp(half / "ui1.bmp", 400, 275, own);
+    rig->layout(3, "Knob", 10, 20);
+    const struct {
+        const char* skin;
+        CColor background;
+    } cases[] = {
+        {"My", fileColour(kBackgroundBitmap)},
+        {"Half", CColor{own.red, own.green, own.blue, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skin);
+        std::snprintf(rig->skins.currentSkinName, sizeof rig->skins.currentSkinName, "%s", c.skin);
+        open();
+        EXPECT_EQ(shown(300, 250), c.background);
+        ASSERT_NE(widget(3), nullptr);
+        EXPECT_EQ(widget(3)->getViewSize(), CRect(10, 20, 50, 70)) << "sized by Default's knob";
+        EXPECT_EQ(shown(30, 22), fileColour(kKnobBitmap));
+        rig->editor().close();
+    }
+}
+
 // Layout positions may be any 32-bit number; a control whose rectangle or handle range leaves
 // the toolkit's coordinates is not created, and the others are.
 TEST_F(EditorTest, AControlWhoseRectangleDoesNotFitIsNotCreated) {
@@ -254,7 +282,6 @@ TEST_F(EditorTest, ChoosingAMenuEntrySendsItsIndexInParameterUnits) {
     rig->layout(7, "Menu", 50, 50, "Off,Low-pass,High-pass,Band");
     open();
     window->press(kLButton, CPoint(60, 55));
-    window->state(kLButton, CPoint(60, 55));
     window->choose(2);
     rig->editor().idle();
     EXPECT_EQ(window->lastPopupEntries().size(), 4u);
@@ -278,11 +305,10 @@ TEST_F(EditorTest, OverlappingWidgetsAreDrawnAndHitInSlotOrder) {
         EXPECT_EQ(shown(overlap.h, overlap.v), top) << "knob on top: " << knobOnTop;
 
         window->press(kLButton, overlap);
-        window->state(kLButton, overlap);
         if (knobOnTop)
             window->state(kLButton, CPoint(overlap.h + 40, overlap.v - 40)); // turn it up
         else
-            window->choose(0);
+            window->choose(0); // the menu opens at the press
         rig->editor().idle();
         ASSERT_FALSE(rig->automation.empty()) << "knob on top: " << knobOnTop;
         for (const Automation& a : rig->automation)

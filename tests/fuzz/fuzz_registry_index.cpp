@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The stored skin index parser on arbitrary bytes, checked against the C library's strtoll
-// (base 0, held to the 32-bit range) on the same text up to its first NUL.
+// (base 0, held to the 32-bit range) on the same text, after a byte-order mark if it starts with
+// one, up to its first NUL.
 #include "core/SkinCatalogue.h"
+#include "platform/os/TextScanner.h"
 
 #include <climits>
 #include <cstdlib>
@@ -11,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const char* text = reinterpret_cast<const char*>(data);
     const int32_t parsed = parseSkinIndex(text, size);
 
-    const std::string terminated(text, size); // c_str() ends at the first NUL for strtoll
+    const std::size_t mark = startsWithByteOrderMark(text, size) ? kByteOrderMarkSize : 0;
+    // c_str() ends at the first NUL for strtoll
+    const std::string terminated(text + mark, size - mark);
     const long long reference = std::strtoll(terminated.c_str(), nullptr, 0);
     const long long held = reference > INT32_MAX   ? INT32_MAX
                            : reference < INT32_MIN ? INT32_MIN

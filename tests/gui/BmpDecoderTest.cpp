@@ -100,6 +100,90 @@ TEST(BmpDecoder, RefusesWhatIsNotADecodableBmp) {
     EXPECT_TRUE(decodeBmp(nullptr, 100).isEmpty());
 }
 
+// Run-length pictures as paint programs write them: runs of one index, literal runs (padded
+// to whole 16-bit words), jumps, ends of line and of the picture, rows stored bottom-up. A run
+// past the row's end is cut there; pixels no run reaches take palette entry 0.
+TEST(BmpDecoder, DecodesRunLengthPictures) {
+    const struct Case {
+        const char* name;
+        int width, height, bits;
+        std::vector<uint8_t> runs;
+        std::vector<std::vector<int>> indices; // top row first
+    } cases[] = {
+        {"RLE8",
+         5,
+         3,
+         8,
+         {0x02, 0x05, 0x00, 0x03, 0x07, 0x08, 0x09, 0x00, 0x00, 0x00, // bottom row, line end
+          0x00, 0x02, 0x02, 0x01,                                     // jump 2 right, 1 up
+          0x01, 0x0a, 0x05, 0x0b, 0x00, 0x01},                        // cut run, picture end
+         {{0, 0, 10, 11, 11}, {0, 0, 0, 0, 0}, {5, 5, 7, 8, 9}}},
+        {"RLE4",
+         5,
+         2,
+         4,
+         {0x05, 0x12, 0x00, 0x00,  // alternating 1 and 2, line end
+          0x00, 0x03, 0x34, 0x50,  // three literal pixels in two bytes
+          0x02, 0x67, 0x00, 0x01}, // 6 and 7, picture end
+         {{3, 4, 5, 6, 7}, {1, 2, 1, 2, 1}}},
+        {"RLE4 odd literal run, padded",
+         4,
+         1,
+         4,
+         {0x00, 0x05, 0x12, 0x34, 0x50, 0x00, 0x00, 0x01},
+         {{1, 2, 3, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = makeRunLengthBmp(c.width, c.height, c.bits, c.runs);
+        const Surface s = decodeBmp(file.data(), file.size());
+        ASSERT_EQ(s.width(), c.width);
+        ASSERT_EQ(s.height(), c.height);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(s.colorAt(x, y), runLengthPaletteColour(c.indices[y][x]))
+                    << x << "," << y;
+    }
+}
+
+TEST(BmpDecoder, RefusesRunLengthPicturesItCannotReadWhole) {
+    const std::vector<uint8_t> whole = {0x04, 0x01, 0x00, 0x01};
+    const struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"no picture end", makeRunLengthBmp(4, 2, 8, {0x04, 0x01, 0x00, 0x00})},
+        {"literal run past the data", makeRunLengthBmp(4, 1, 8, {0x00, 0x04, 0x01, 0x02})},
+        {"jump past the data", makeRunLengthBmp(4, 2, 8, {0x00, 0x02, 0x01})},
+        {"top-down rows", makeRunLengthBmp(4, 1, 8, whole, true)},
+        {"4 bits per pixel with RLE8",
+         [&] {
+             auto file = makeRunLengthBmp(4, 1, 8, whole);
+             file[28] = 4;
+             return file;
+         }()},
+        {"palette past the file's end",
+         [&] {
+             auto file = makeRunLengthBmp(4, 1, 8, whole, false, 1);
+             file[46] = 0; // 0 colours: the full 256, which the file does not hold
+             return file;
+         }()},
+        {"width over the cap",
+         [&] {
+             auto file = makeRunLengthBmp(4, 1, 8, whole);
+             file[18] = 0x01;
+             file[19] = 0x10; // 4097
+             return file;
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(decodeBmp(c.file.data(), c.file.size()).isEmpty());
+    }
+    const auto good = makeRunLengthBmp(4, 1, 8, whole, false, 2);
+    EXPECT_EQ(decodeBmp(good.data(), good.size()).width(), 4) << "a short palette is enough";
+}
+
 TEST(BmpDecoder, AcceptsTheLargestSideAllowed) {
     const auto file = makeBmp(kMaxBitmapSide, 1, 24, false, pattern);
     const Surface s = decodeBmp(file.data(), file.size());

@@ -60,3 +60,41 @@ inline std::vector<uint8_t> makeBmp(int width, int height, int bitsPerPixel, boo
     }
     return out;
 }
+
+// Palette entry i of makeRunLengthBmp's pictures.
+inline CColor runLengthPaletteColour(int index) {
+    return CColor{uint8_t(index), uint8_t(255 - index), uint8_t(7 * index), 255};
+}
+
+// A run-length compressed BMP (bits 8: BI_RLE8, 4: BI_RLE4) of width x height whose pixels are
+// the given runs; the palette is full (256 or 16 entries of runLengthPaletteColour) unless
+// paletteEntries names fewer. The header's height is negated for topDown.
+inline std::vector<uint8_t> makeRunLengthBmp(int width, int height, int bits,
+                                             const std::vector<uint8_t>& runs, bool topDown = false,
+                                             int paletteEntries = 0) {
+    const int entries = paletteEntries > 0 ? paletteEntries : 1 << bits;
+    const uint32_t pixelOffset = 14 + 40 + uint32_t(entries) * 4;
+    std::vector<uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    putLittle(out, pixelOffset + uint32_t(runs.size()), 4);
+    putLittle(out, 0, 4);
+    putLittle(out, pixelOffset, 4);
+    putLittle(out, 40, 4);
+    putLittle(out, uint32_t(width), 4);
+    putLittle(out, uint32_t(topDown ? -height : height), 4);
+    putLittle(out, 1, 2);
+    putLittle(out, uint32_t(bits), 2);
+    putLittle(out, bits == 8 ? 1 : 2, 4); // BI_RLE8, BI_RLE4
+    putLittle(out, uint32_t(runs.size()), 4);
+    putLittle(out, 2835, 4);
+    putLittle(out, 2835, 4);
+    putLittle(out, uint32_t(entries), 4);
+    putLittle(out, 0, 4);
+    for (int i = 0; i < entries; ++i) {
+        const CColor c = runLengthPaletteColour(i);
+        out.insert(out.end(), {c.blue, c.green, c.red, 0});
+    }
+    out.insert(out.end(), runs.begin(), runs.end());
+    return out;
+}

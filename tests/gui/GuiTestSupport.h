@@ -36,7 +36,7 @@ public:
         ++draws;
         context->fillRect(size, color);
     }
-    void mouse(CDrawContext*, CPoint& where) override { presses.push_back(where); }
+    void mouse(CDrawContext*, CPoint& where, long) override { presses.push_back(where); }
 
     CColor color;
     int draws = 0;

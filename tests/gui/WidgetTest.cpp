@@ -207,7 +207,6 @@ TEST(OptionMenu, EntriesAndTheChosenIndexAsValue) {
     EXPECT_EQ(menu->getEntry(-1), nullptr);
 
     f.window->press(kLButton, CPoint(20, 20));
-    f.window->state(kLButton, CPoint(20, 20));
     f.window->choose(3);
     f.frame->idle();
     EXPECT_EQ(menu->getValue(), 3.0f);
@@ -218,7 +217,6 @@ TEST(OptionMenu, EntriesAndTheChosenIndexAsValue) {
 
     // Dismissed, and a middle-button press: no change, no notification.
     f.window->press(kLButton, CPoint(20, 20));
-    f.window->state(kLButton, CPoint(20, 20));
     f.window->choose(-1);
     f.window->press(kMButton, CPoint(20, 20));
     f.window->state(kMButton, CPoint(20, 20));

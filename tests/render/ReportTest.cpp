@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// kestra-render says what it did: triggers that do nothing, an input shorter than its header,
-// clipped samples, and its help, version and exit codes.
+// kestra-render says what it did: triggers that do nothing, switch repeats that start before a
+// slice of input, an input shorter than its header, clipped samples, and its help, version and
+// exit codes.
 #include "tests/render/MidiFileBytes.h"
 #include "tests/render/RenderProgramSupport.h"
 
@@ -47,7 +48,16 @@ TEST_F(Report, TriggersThatDoNothingAreNamed) {
          "does nothing: the divisions mode plays notes 48..54"},
         {{"--notes", "50@1:2"}, nullptr},
         {{"--notes", "100@1:2", "--mode", "pitched"}, nullptr},
-        {{"--pad", "0.5,0.5@1:5"}, nullptr},
+        {{"--pad", "0.5,0.5@1:5"},
+         "a switch repeat (the Repeat switch or a pad press) starts at 0.511 s, before one slice "
+         "(0.750 s) of input has been heard: its first 0.239 s are the silence before the input"},
+        {{"--set", "5=1"},
+         "a switch repeat (the Repeat switch or a pad press) starts at 0.000 s, before one slice "
+         "(0.125 s) of input has been heard: its first 0.125 s are the silence before the input; "
+         "the switch is on from the start (the program or --set 5=1): --set 5=0 and a later "
+         "--pad or notes play the slice"},
+        {{"--pad", "0.5,0.5@2:5"}, nullptr},
+        {{"--program", "1"}, nullptr},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = {"in.wav", "out.wav", "-y"};

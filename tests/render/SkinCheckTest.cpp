@@ -94,7 +94,7 @@ TEST_F(SkinCheck, EachFaultOfTheSkinIsNamed) {
     writeBytes(folder / "Mine" / "Menu1.bmp", menu);
     writeBytes(folder / "Mine" / "XYPad1.bmp", plainBmp(200, 196, 0, 0, 0));
     auto compressed = plainBmp(8, 8, 0, 0, 0);
-    compressed[30] = 1; // run-length encoded: the editor does not decode it
+    compressed[30] = 1; // run-length flag on a 24-bit picture, which no such file can be
     writeBytes(folder / "Mine" / "ui2.bmp", compressed);
     const ProgramRun run = runRender({"--check-skin", "Mine"}, folder);
     EXPECT_EQ(run.exitCode, 1);
@@ -105,6 +105,41 @@ TEST_F(SkinCheck, EachFaultOfTheSkinIsNamed) {
         EXPECT_NE(run.err.find(problem), std::string::npos) << problem << "\n" << run.err;
     // The picture shows what the editor makes of the damaged skin.
     EXPECT_TRUE(fs::exists(folder / "skin-check.png"));
+}
+
+// skindex.txt names a skin by one word of 2 to 63 bytes: a sound skin in a folder it cannot name
+// is refused, with the reason; a trailing separator is no part of the name.
+TEST_F(SkinCheck, AFolderNameTheSkinListCannotHoldIsRefused) {
+    const std::string longest(63, 'k');
+    const std::string tooLong(64, 'k');
+    const struct {
+        std::string name;
+        const char* problem; // nullptr: sound
+    } cases[] = {
+        {"My Skin", "names a skin by one word, and \"My Skin\" holds white space"},
+        {"Tab\tSkin", "holds white space"},
+        {"X", "needs a folder name of at least 2 characters"},
+        {tooLong, "holds folder names of at most 63 bytes"},
+        {longest, nullptr},
+        {"MySkin/", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path skin = folder / c.name;
+        if (skin.filename().empty())
+            skin = skin.parent_path();
+        fs::copy(folder / "Mine", skin, fs::copy_options::recursive);
+        const ProgramRun run = runRender({"--check-skin", c.name, "-y"}, folder);
+        EXPECT_EQ(run.exitCode, c.problem ? 1 : 0) << run.err;
+        if (c.problem) {
+            EXPECT_NE(run.err.find("cannot be listed: the skin list (skindex.txt)"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("has 1 problem"), std::string::npos) << run.err;
+        }
+        fs::remove_all(skin);
+    }
 }
 
 } // namespace

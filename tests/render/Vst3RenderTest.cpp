@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// kestra-render with the VST 3 bundle: the same job renders the same samples as through the
-// VST 2 module; what only VST 2 offers (banks, program files, the editor's picture) is refused.
+// kestra-render with the VST 3 bundle: the same job renders the same samples, with the same
+// warnings, as through the VST 2 module; what only VST 2 offers (banks, program files, the editor's
+// picture) is refused.
 #include "tests/render/RenderProgramSupport.h"
 
 #include <cstring>
@@ -26,10 +27,12 @@ TEST_F(Vst3Render, TheBundleRendersWhatTheVst2ModuleRenders) {
         {"--notes", "50@1:2,52@2.5:3", "--mode", "fine"},
         {"--pad", "0.3,0.6->0.9,0.1@0.5:2.5", "--filter", "lp", "--resonance", "0.7"},
         {"--notes", "60@0.5:3", "--mode", "pitched", "--set", "6=1", "--block", "100"},
+        {"--program", "4", "--set", "5=1"}, // warned of: the switch is on from the start
     };
     int job = 0;
     for (const auto& options : jobs) {
         const std::string name = std::to_string(job++);
+        std::string vst2Warnings;
         for (const std::string format : {"vst2", "vst3"}) {
             std::vector<std::string> arguments = options;
             if (format == "vst3")
@@ -37,7 +40,15 @@ TEST_F(Vst3Render, TheBundleRendersWhatTheVst2ModuleRenders) {
             arguments.insert(arguments.end(), {"in.wav", format + "-" + name + ".wav"});
             const ProgramRun run = runRender(arguments, scratch);
             ASSERT_EQ(run.exitCode, 0) << format << " " << name << ": " << run.err;
+            if (format == "vst2") {
+                vst2Warnings = run.err;
+            } else {
+                EXPECT_EQ(run.err, vst2Warnings) << "the same warnings, job " << name;
+            }
         }
+        EXPECT_EQ(vst2Warnings.find("a switch repeat") != std::string::npos,
+                  options[0] == "--program")
+            << vst2Warnings;
         // The samples, bit for bit (the files' own headers carry the time they were written).
         const Wave vst2 = readWave(scratch / ("vst2-" + name + ".wav"));
         const Wave vst3 = readWave(scratch / ("vst3-" + name + ".wav"));

@@ -63,7 +63,8 @@ TEST_F(RepeatEffectTest,
         EXPECT_EQ(bank[p].spare, 0);
         if (p >= 1 && p <= kNumFactoryPrograms) {
             EXPECT_STRNE(bank[p].name, "Initpatch");
-            EXPECT_EQ(bank[p].values[kSlotRepeat], 1.0f) << "a factory program plays at once";
+            EXPECT_EQ(bank[p].values[kSlotRepeat], 0.0f)
+                << "a factory program waits for its switch, so it never silences a track";
             continue;
         }
         EXPECT_STREQ(bank[p].name, "Initpatch");

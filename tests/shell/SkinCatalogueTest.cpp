@@ -132,6 +132,15 @@ TEST(SkinIndexTest, ParsedWithAutomaticBaseAndHeldToThe32BitRange) {
         {"-99999999999", INT32_MIN},
         {"2147483647", INT32_MAX},
         {"-2147483648", INT32_MIN},
+        {"\xEF\xBB\xBF"
+         "1",
+         1}, // a byte-order mark, as Notepad writes one
+        {"\xEF\xBB"
+         "1",
+         0},
+        {" \xEF\xBB\xBF"
+         "1",
+         0},
         {std::string("4\0"
                      "5",
                      3),

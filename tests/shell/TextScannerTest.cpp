@@ -59,6 +59,43 @@ TEST(TextScannerTest, IntegersReadLikePercentD) {
     EXPECT_TRUE(in.atEnd());
 }
 
+// A UTF-8 byte-order mark at the start is read past; any other start, a partial mark included,
+// is read as it is.
+TEST(TextScannerTest, AByteOrderMarkAtTheStartIsReadPast) {
+    const struct {
+        const char* text;
+        const char* word;
+    } cases[] = {
+        {"\xEF\xBB\xBF"
+         "204 Default",
+         "204"},
+        {"\xEF\xBB\xBF", nullptr},
+        {"\xEF\xBB"
+         "x 1",
+         "\xEF\xBB"
+         "x"},
+        {"\xEF"
+         "x 1",
+         "\xEF"
+         "x"},
+        {"\xEF", "\xEF"},
+        {"204 \xEF\xBB\xBF", "204"},
+        {" \xEF\xBB\xBF"
+         "1",
+         "\xEF\xBB\xBF"
+         "1"},
+    };
+    for (const auto& c : cases) {
+        Stream stream(c.text);
+        TextScanner in(stream.file);
+        char word[16] = "unread";
+        EXPECT_EQ(in.readWord(word, sizeof word), c.word != nullptr) << c.text;
+        if (c.word) {
+            EXPECT_STREQ(word, c.word) << c.text;
+        }
+    }
+}
+
 TEST(TextScannerTest, WordsAndRunsAreReadWholeAndStoredCut) {
     Stream stream("  abcdefgh next$ two\nlines $");
     TextScanner in(stream.file);

@@ -2,8 +2,10 @@
 // The headless backend: a frame window without a screen, for tests and snapshots.
 //
 // The pointer is scripted. A script is a list of steps:
-//   press B X Y   a button goes down at (X, Y): the frame receives it at its next idle;
-//   state B X Y   the next polled pointer state: getMouseButtons consumes one state per call and
+//   press B X Y   a button goes down at (X, Y) with the buttons B: the frame receives it at its
+//                 next idle;
+//   state B X Y   the next polled pointer state, the first one after a press being the first
+//                 poll after it: getMouseButtons consumes one state per call and
 //                 getMouseLocation reads the last one consumed;
 //   choose N      the next popup menu answers entry N (-1: dismissed).
 // B holds the kLButton .. kAlt bits, X and Y are frame coordinates. When the states that follow
