@@ -125,11 +125,12 @@ bool ClapPlugin::activate(double sampleRate, uint32_t minFrames, uint32_t maxFra
     return true;
 }
 
-// The engine's own reset, as the controller 123 gives it, at the next block's first sample:
-// repeats stop and held notes are forgotten. The capture rings go on recording.
+// A host's reset (a transport jump) clears every buffer: the capture rings and the filters start
+// from silence, so no later repeat replays audio from before it. Held notes are forgotten by the
+// event path too, at the next block's first sample.
 void ClapPlugin::reset() {
-    constexpr uint8_t kController = 0xB0, kAllNotesOff = 123;
-    instance.core().queueMidi(0, kController, kAllNotesOff, 0);
+    instance.core().clearBuffers();
+    instance.events().add(HostEvent::allNotesOff(0));
 }
 
 int32_t ClapPlugin::process(const clap::Process& block) {
