@@ -49,19 +49,19 @@ struct CrowdedBlock {
 // ends exactly where the last note-off is, and stays ended.
 TEST_F(ClapHostCallsTest, EventsBeyondTheQueueAllTakeEffect) {
     const CrowdedBlock cases[] = {
-        {"100 note-ons at one sample, their note-offs one per sample",
+        {"150 note-ons at one sample, their note-offs one per sample",
          [](ClapEventList& e) {
-             for (int i = 0; i < 100; ++i)
+             for (int i = 0; i < 150; ++i)
                  e.note(10, clap::kEventNoteOn, 50);
-             for (uint32_t i = 0; i < 100; ++i)
+             for (uint32_t i = 0; i < 150; ++i)
                  e.note(100 + i, clap::kEventNoteOff, 50, 0.0);
          },
-         199},
-        {"a note-off behind 100 parameter points at its sample",
+         249},
+        {"a note-off behind 200 parameter points at its sample",
          [](ClapEventList& e) {
              e.note(0, clap::kEventNoteOn, 50);
-             for (int i = 0; i < 100; ++i)
-                 e.param(300, kResonance, i / 100.0);
+             for (int i = 0; i < 200; ++i)
+                 e.param(300, kResonance, i / 200.0);
              e.note(300, clap::kEventNoteOff, 50, 0.0);
          },
          300},
@@ -97,16 +97,24 @@ TEST_F(ClapHostCallsTest, EventsBeyondTheQueueAllTakeEffect) {
     }
 }
 
-// 200 points of one parameter in one block: the last one holds.
+// 200 points of one parameter in one block, spread or at one sample: the last one holds.
 TEST_F(ClapHostCallsTest, TheLastOfManyParameterPointsHolds) {
-    startAt();
-    Stream stream(*instance);
-    ClapEventList events;
-    for (uint32_t i = 0; i < 200; ++i)
-        events.param(2 * i, kCutoff, i / 199.0);
-    stream.block(512, events);
-    EXPECT_EQ(value(kCutoff), 1.0);
-    EXPECT_EQ(bankValue(contentsOf(state()).bank, 0, kCutoff), 1.0f);
+    for (uint32_t spacing : {2u, 0u}) {
+        auto other = createInstance(*module, host);
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->activate(44100.0, 1, 512));
+        ASSERT_TRUE(other->startProcessing());
+        ClapEventList events;
+        for (uint32_t i = 0; i < 200; ++i)
+            events.param(spacing * i, kCutoff, i / 199.0);
+        renderConstant(*other, 512, 0.0f, events);
+        double cutoff = -1;
+        ASSERT_TRUE(other->paramValue(kCutoff, &cutoff));
+        EXPECT_EQ(cutoff, 1.0) << "points " << spacing << " samples apart";
+        std::vector<uint8_t> saved;
+        ASSERT_TRUE(other->saveState(&saved));
+        EXPECT_EQ(bankValue(contentsOf(saved).bank, 0, kCutoff), 1.0f) << spacing;
+    }
 }
 
 struct Note {
