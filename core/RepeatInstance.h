@@ -107,6 +107,10 @@ public:
     int32_t blockSize() const { return engine_.blockSize(); }
     // The tempo in force, beats per minute (120 until the host gives one).
     float tempo() const { return engine_.inputs().tempo(); }
+    // Forgets the audio heard so far: capture rings and filter states back to silence, repeats
+    // stopped, held notes forgotten (a repeat switch still on starts afresh). Audio thread, like
+    // process; allocates nothing.
+    void clearBuffers() { engine_.clearHistory(); }
 
     // Events of the next block, each at its sample offset in that block (an offset beyond the
     // block waits for a later one; a negative offset is due at once). queueMidi takes note-on,

@@ -32,6 +32,23 @@ bool CaptureLoop::allocate(int32_t capacity) {
     return useBuffers(ownBuffers_.get(), capacity);
 }
 
+// The slice buffer needs no clearing: playback reads only slice samples copied for the slice
+// that plays them.
+void CaptureLoop::clearHistory() {
+    if (ring_)
+        std::memset(ring_, 0, static_cast<std::size_t>(capacity_) * sizeof(float));
+    writeIndex_ = 0;
+    playIndex_ = 0;
+    active_ = false;
+    anchor_ = 0;
+    filled_ = 0;
+    sliceLength_ = -1;
+    sliceComplete_ = false;
+    fadeCount_ = 0;
+    fadeOffset_ = 0.0f;
+    fadeStep_ = 0.0f;
+}
+
 bool CaptureLoop::useBuffers(float* storage, int32_t capacity) {
     if (storage != ownBuffers_.get())
         ownBuffers_.release();

@@ -39,6 +39,10 @@ public:
     // until the loop is destroyed or given other buffers; null storage leaves the loop without.
     bool useBuffers(float* storage, int32_t capacity);
     bool hasBuffers() const { return capacity_ > 0; }
+    // Forgets everything recorded: the ring holds zeros again, the write index is 0 and the loop
+    // is stopped with no slice and no fade, as after useBuffers. Mode, direction, position and
+    // timing stay. Allocates nothing; costs one pass over the ring.
+    void clearHistory();
 
     void setPosition(float position) { position_ = position; }
     void setMode(int32_t mode) { mode_ = mode; }

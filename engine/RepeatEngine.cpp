@@ -69,6 +69,16 @@ void RepeatEngine::reset() {
     heldNotes_ = 0;
 }
 
+void RepeatEngine::clearHistory() {
+    leftLoop_.clearHistory();
+    rightLoop_.clearHistory();
+    stopLoops();
+    heldNotes_ = 0;
+    controlRepeatActive_ = false;
+    leftFilter_.clear();
+    rightFilter_.clear();
+}
+
 void RepeatEngine::render(int32_t count, float* left, float* right) {
     if (count > blockSize_ || count < 1 || !hasBuffers())
         return;

@@ -41,6 +41,10 @@ public:
     void noteOff();
     // Stops both loops and forgets held notes; a running switch repeat stays switched on.
     void reset();
+    // Forgets all audio: the rings hold zeros, both loops and filters start from silence, held
+    // notes are forgotten and a switch repeat that is still on starts afresh at the next render.
+    // For the audio thread: allocates nothing, costs one pass over the rings.
+    void clearHistory();
 
     // Processes `count` samples of both buffers in place. Refused, leaving the buffers as they
     // are, when count is below 1 or above the block size, or when the capture buffers could not

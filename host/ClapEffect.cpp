@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "host/ClapEffect.h"
 
+#include "core/RepeatInstance.h"
+#include "plugin/Descriptor.h"
+#include "plugin/StateCodec.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr const char* kKestraClapId = "com.qnfs.kestra";
-constexpr int32_t kKestraVst2Id = vst2::fourCharCode("KSTA");
-// Kestra's VST 2 menus hold entry k as k / 128; its CLAP state puts 16 bytes before the bank.
-constexpr float kKestraMenuScale = 128.0f;
-constexpr std::size_t kKestraStateHeader = 16;
-// Kestra's state header names the current program in its last four bytes (little-endian) of
-// the 128 programs of its bank.
-constexpr std::size_t kKestraProgramField = 12;
-constexpr int32_t kKestraPrograms = 128;
 constexpr std::size_t kParameterNameSize = 32;
 
 // A VST 2 id for another CLAP plug-in: the FNV-1a hash of its CLAP id.
@@ -41,8 +36,8 @@ AEffect* ClapEffect::open(const ClapModule& module, audioMasterCallback hostCall
     const clap::PluginDescriptor* descriptor = module.descriptor(0);
     if (!descriptor || !descriptor->id)
         return nullptr;
-    auto* self =
-        new ClapEffect(hostCallback, nullptr, std::strcmp(descriptor->id, kKestraClapId) == 0);
+    auto* self = new ClapEffect(hostCallback, nullptr,
+                                std::strcmp(descriptor->id, kPluginDescriptor.clapId) == 0);
     self->instance = ClapInstance::create(module, self->clapHost, descriptor->id, nullptr);
     if (!self->instance) {
         delete self;
@@ -86,12 +81,12 @@ AEffect* ClapEffect::open(const ClapModule& module, audioMasterCallback hostCall
         ClapEffect* face = of(effect);
         return face ? face->getParameter(index) : 0.0f;
     };
-    e.numPrograms = self->kestra ? kKestraPrograms : 1;
+    e.numPrograms = self->kestra ? RepeatInstance::programCount() : 1;
     e.numParams = static_cast<int32_t>(self->parameters.size());
     e.numInputs = channels(true);
     e.numOutputs = channels(false);
     e.flags = effFlagsCanReplacing | (self->instance->state ? effFlagsProgramChunks : 0);
-    e.uniqueID = self->kestra ? kKestraVst2Id : idFor(descriptor->id);
+    e.uniqueID = self->kestra ? kPluginDescriptor.vst2UniqueId : idFor(descriptor->id);
     e.version = 1;
     return &e;
 }
@@ -107,8 +102,12 @@ ClapEffect* ClapEffect::of(AEffect* effect) {
 double ClapEffect::clapValue(int32_t index, float value) const {
     const clap::ParamInfo& info = parameters[static_cast<std::size_t>(index)];
     const bool menu = info.flags & clap::kParamIsEnum;
-    if (kestra && menu)
-        return std::trunc(static_cast<double>(value) * kKestraMenuScale);
+    if (kestra && menu) {
+        // The entry Kestra's engine plays for this VST 2 value (a value that plays none, the
+        // first).
+        const int32_t entry = menuEntryOf(static_cast<int32_t>(info.id), value * kMenuScale);
+        return std::clamp(static_cast<double>(entry), 0.0, info.maxValue);
+    }
     return info.minValue + static_cast<double>(value) * (info.maxValue - info.minValue);
 }
 
@@ -116,7 +115,7 @@ float ClapEffect::faceValue(int32_t index, double value) const {
     const clap::ParamInfo& info = parameters[static_cast<std::size_t>(index)];
     const bool menu = info.flags & clap::kParamIsEnum;
     if (kestra && menu)
-        return static_cast<float>(value) / kKestraMenuScale;
+        return RepeatInstance::menuEntryValue(static_cast<int32_t>(value));
     const double range = info.maxValue - info.minValue;
     return range > 0.0 ? static_cast<float>((value - info.minValue) / range) : 0.0f;
 }
@@ -175,33 +174,40 @@ void ClapEffect::process(float** inputs, float** outputs, int32_t frames) {
     instance->output().clear();
 }
 
-int32_t ClapEffect::kestraProgram() {
+bool ClapEffect::kestraBank(std::vector<uint8_t>* bank, int32_t* program) {
     std::vector<uint8_t> state;
-    if (!instance->saveState(&state) || state.size() < kKestraStateHeader)
-        return 0;
+    if (!instance->saveState(&state))
+        return false;
+    bank->resize(kBankChunkSize);
+    return StateCodec::decode(std::as_bytes(std::span(state)),
+                              reinterpret_cast<std::byte*>(bank->data()), program);
+}
+
+int32_t ClapEffect::kestraProgram() {
+    std::vector<uint8_t> bank;
     int32_t program = 0;
-    for (int i = 3; i >= 0; --i)
-        program = (program << 8) | state[kKestraProgramField + std::size_t(i)];
-    return program;
+    return kestraBank(&bank, &program) ? std::max(program, 0) : 0;
 }
 
 // Kestra.clap has no program call; its state carries the current program, so the program is
-// chosen by loading the state back with another number in its header.
+// chosen by loading its own bank back as a state with another current program.
 void ClapEffect::setKestraProgram(int32_t program) {
-    std::vector<uint8_t> state;
-    if (!instance->saveState(&state) || state.size() < kKestraStateHeader)
+    std::vector<uint8_t> bank;
+    int32_t current = 0;
+    if (!kestraBank(&bank, &current))
         return;
-    for (int i = 0; i < 4; ++i)
-        state[kKestraProgramField + std::size_t(i)] = static_cast<uint8_t>(program >> (8 * i));
-    instance->loadState(state);
+    const std::vector<std::byte> state =
+        StateCodec::encode(reinterpret_cast<const std::byte*>(bank.data()), program);
+    if (!state.empty())
+        instance->loadState({reinterpret_cast<const uint8_t*>(state.data()), state.size()});
 }
 
+// Kestra's bank chunk is the VST 2 bank its state holds; a bank handed to it is a state it
+// loads as it is (its current program stays).
 intptr_t ClapEffect::getChunk(void** data) {
-    if (!data || !instance->saveState(&chunk))
+    int32_t program = 0;
+    if (!data || !(kestra ? kestraBank(&chunk, &program) : instance->saveState(&chunk)))
         return 0;
-    if (kestra)
-        chunk.erase(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(
-                                                       std::min(kKestraStateHeader, chunk.size())));
     *data = chunk.data();
     return static_cast<intptr_t>(chunk.size());
 }
@@ -209,16 +215,7 @@ intptr_t ClapEffect::getChunk(void** data) {
 bool ClapEffect::setChunk(const void* data, intptr_t size) {
     if (!data || size <= 0)
         return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    std::vector<uint8_t> state;
-    if (kestra) {
-        // The header as the instance writes it now (its current program), then the bank.
-        if (!instance->saveState(&state) || state.size() < kKestraStateHeader)
-            return false;
-        state.resize(kKestraStateHeader);
-    }
-    state.insert(state.end(), bytes, bytes + size);
-    return instance->loadState(state);
+    return instance->loadState({static_cast<const uint8_t*>(data), static_cast<std::size_t>(size)});
 }
 
 intptr_t ClapEffect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
@@ -245,7 +242,7 @@ intptr_t ClapEffect::dispatch(int32_t opcode, int32_t index, intptr_t value, voi
     case effGetProgram:
         return kestra ? kestraProgram() : 0;
     case effSetProgram:
-        if (kestra && value >= 0 && value < kKestraPrograms)
+        if (kestra && value >= 0 && value < RepeatInstance::programCount())
             setKestraProgram(static_cast<int32_t>(value));
         return 0;
     case effGetProgramName:

@@ -11,10 +11,11 @@
 // - the bank chunk is the CLAP state; no program chunk, no editor.
 //
 // Parameter values on the VST 2 face are 0..1. For Kestra (its CLAP id) they are Kestra's own
-// VST 2 values: a menu's entry k is k / 128, the switches 0 and 1, and its bank chunk is the state
-// without the 16-byte header in front of the VST 2 bank, whose current program is the face's
-// program (of 128); its VST 2 id is 'KSTA'. For any other plug-in a value maps linearly onto the
-// parameter's range, the chunk is the whole state and there is one program.
+// VST 2 values: a menu's entry k is k / 128, the switches 0 and 1; its bank chunk is the VST 2
+// bank its state holds and its program the state's current program, both read and written with
+// the plug-in layer's state codec (plugin/StateCodec.h); its identity is the plug-in layer's
+// descriptor. For any other plug-in a value maps linearly onto the parameter's range, the chunk
+// is the whole state and there is one program.
 #pragma once
 
 #include "host/ClapHost.h"
@@ -42,6 +43,8 @@ private:
     float faceValue(int32_t index, double value) const;
     bool start();
     void stop();
+    // Kestra's bank and current program, read from its state.
+    bool kestraBank(std::vector<uint8_t>* bank, int32_t* program);
     int32_t kestraProgram();
     void setKestraProgram(int32_t program);
     intptr_t getChunk(void** data);

@@ -133,7 +133,7 @@ std::optional<DecodedState> decodeBank(std::span<const std::byte> state, std::si
     return decoded;
 }
 
-std::optional<DecodedState> decode(std::span<const std::byte> state) {
+std::optional<DecodedState> decodeState(std::span<const std::byte> state) {
     auto hasMagic = [&](const char(&magic)[4]) {
         return state.size() >= 4 && std::memcmp(state.data(), magic, 4) == 0;
     };
@@ -161,16 +161,22 @@ std::vector<std::byte> StateCodec::save(const RepeatInstance& instance) {
     if (!bank)
         return {};
     instance.copyBank(bank.get());
+    return encode(bank.get(), instance.program());
+}
+
+std::vector<std::byte> StateCodec::encode(const std::byte* bank, int32_t program) {
+    if (!bank || program < 0 || program >= kNumPrograms)
+        return {};
     std::vector<std::byte> state;
     try {
         state.reserve(kHeaderSize + 2 * (kEntryHeaderSize + kProgramChunkSize));
         append(state, reinterpret_cast<const std::byte*>(kMagic), sizeof kMagic);
         putWord(state, kVersion);
-        putWord(state, static_cast<uint32_t>(instance.program()));
+        putWord(state, static_cast<uint32_t>(program));
         putWord(state, 0); // the entry count, filled in below
         uint32_t entries = 0;
         for (int32_t p = 0; p < kNumPrograms; ++p) {
-            const std::byte* record = bank.get() + std::size_t(p) * kProgramChunkSize;
+            const std::byte* record = bank + std::size_t(p) * kProgramChunkSize;
             if (std::memcmp(record, bytesOf(freshProgram()), kProgramChunkSize) == 0)
                 continue;
             ++entries;
@@ -193,10 +199,19 @@ std::vector<std::byte> StateCodec::save(const RepeatInstance& instance) {
 }
 
 bool StateCodec::load(RepeatInstance& instance, std::span<const std::byte> state) {
-    std::optional<DecodedState> decoded = decode(state);
+    std::optional<DecodedState> decoded = decodeState(state);
     if (!decoded || !instance.loadBank(decoded->bank.get(), kBankChunkSize))
         return false;
     if (decoded->program)
         instance.setProgram(*decoded->program);
+    return true;
+}
+
+bool StateCodec::decode(std::span<const std::byte> state, std::byte* bank, int32_t* program) {
+    std::optional<DecodedState> decoded = decodeState(state);
+    if (!decoded || !bank || !program)
+        return false;
+    std::memcpy(bank, decoded->bank.get(), kBankChunkSize);
+    *program = decoded->program.value_or(-1);
     return true;
 }

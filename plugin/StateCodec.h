@@ -40,4 +40,12 @@ public:
     static std::vector<std::byte> save(const RepeatInstance& instance);
     // Takes a state saved by any format; false (nothing changed) for data it does not accept.
     static bool load(RepeatInstance& instance, std::span<const std::byte> state);
+
+    // The same layout without an instance, for hosts that move banks between formats
+    // (kestra-render's CLAP face). encode: the state of a bank (kBankChunkSize bytes) with this
+    // current program; empty when memory ran out or the program is outside the bank. decode:
+    // the bank a state holds (into kBankChunkSize bytes) and its current program (-1 when the
+    // layout carries none); false, writing nothing, for data load refuses.
+    static std::vector<std::byte> encode(const std::byte* bank, int32_t program);
+    static bool decode(std::span<const std::byte> state, std::byte* bank, int32_t* program);
 };

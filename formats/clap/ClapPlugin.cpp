@@ -125,11 +125,12 @@ bool ClapPlugin::activate(double sampleRate, uint32_t minFrames, uint32_t maxFra
     return true;
 }
 
-// The engine's own reset, as the controller 123 gives it, at the next block's first sample:
-// repeats stop and held notes are forgotten. The capture rings go on recording.
+// A host's reset (a transport jump) clears every buffer: the capture rings and the filters start
+// from silence, so no later repeat replays audio from before it. Held notes are forgotten by the
+// event path too, at the next block's first sample.
 void ClapPlugin::reset() {
-    constexpr uint8_t kController = 0xB0, kAllNotesOff = 123;
-    instance.core().queueMidi(0, kController, kAllNotesOff, 0);
+    instance.core().clearBuffers();
+    instance.events().add(HostEvent::allNotesOff(0));
 }
 
 int32_t ClapPlugin::process(const clap::Process& block) {
@@ -153,19 +154,23 @@ int32_t ClapPlugin::process(const clap::Process& block) {
     const double tempo =
         transport && (transport->flags & clap::kTransportHasTempo) ? transport->tempo : 0.0;
     instance.beginBlock(inputs, outputs, frames, tempo);
-    const clap::InputEvents* events = block.inEvents;
-    const uint32_t count = events && events->size && events->get ? events->size(events) : 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        HostEvent event;
-        if (translate(events->get(events, i), frames, &event))
-            instance.events().add(event);
-    }
+    if (block.inEvents)
+        addEvents(*block.inEvents, frames);
     instance.endBlock();
     if (hostTail && (instance.takeNotices() & kNoticeTailChanged))
         hostTail->changed(host);
     // The capture rings record all the time, silence included: a host that stopped calling
     // during quiet input would make a later repeat replay older audio. Hence no sleep status.
     return clap::kProcessContinue;
+}
+
+void ClapPlugin::addEvents(const clap::InputEvents& events, int32_t frames) {
+    const uint32_t count = events.size && events.get ? events.size(&events) : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        HostEvent event;
+        if (translate(events.get(&events, i), frames, &event))
+            instance.events().add(event);
+    }
 }
 
 bool ClapPlugin::translate(const clap::EventHeader* event, int32_t frames,
@@ -210,22 +215,13 @@ bool ClapPlugin::translate(const clap::EventHeader* event, int32_t frames,
     }
 }
 
-void ClapPlugin::applyParameterEvents(const clap::InputEvents& events) {
-    const uint32_t count = events.size && events.get ? events.size(&events) : 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const clap::EventHeader* event = events.get(&events, i);
-        if (!isOurs(event, sizeof(clap::ParamValueEvent)) || event->type != clap::kEventParamValue)
-            continue;
-        const auto& change = *reinterpret_cast<const clap::ParamValueEvent*>(event);
-        if (ClapParameters::isParameter(change.paramId))
-            instance.core().setParameter(static_cast<int32_t>(change.paramId),
-                                         parameters.instanceValue(change.paramId, change.value));
-    }
-}
-
+// A flush is a block without audio: its events take effect at once, through the same path.
 void ClapPlugin::flush(const clap::InputEvents* in, const clap::OutputEvents* out) {
-    if (in)
-        applyParameterEvents(*in);
+    if (in) {
+        instance.beginBlock(nullptr, nullptr, 0, 0.0);
+        addEvents(*in, 0);
+        instance.endBlock();
+    }
     if (out)
         editor.sendEdits(*out);
 }

@@ -38,13 +38,13 @@ private:
     bool init();
     bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
     int32_t process(const clap::Process& block);
+    // The host's events of a block of frames samples (0: a flush) into the plug-in layer's path.
+    void addEvents(const clap::InputEvents& events, int32_t frames);
     // A CLAP event as the plug-in layer's; false for one that plays nothing.
     bool translate(const clap::EventHeader* event, int32_t frames, HostEvent* translated) const;
     void reset();
     const void* extension(const char* id) const;
 
-    // Parameter events outside a block take effect at once.
-    void applyParameterEvents(const clap::InputEvents& events);
     // Hands the editor's pending edits to the host.
     void sendEdits(const clap::OutputEvents* out);
     void flush(const clap::InputEvents* in, const clap::OutputEvents* out);

@@ -162,24 +162,29 @@ TEST_F(ClapPluginTest, DisplayTextsAndTheirWayBack) {
     EXPECT_FALSE(instance->params->textToValue(instance->plugin(), kMode, "Sideways", &v));
     EXPECT_FALSE(instance->params->textToValue(instance->plugin(), kPosition, "0.5 dB", &v));
     EXPECT_FALSE(instance->params->textToValue(instance->plugin(), 10, "1", &v));
-    // A stepped value is truncated, then clamped: 1.9 is entry 1, 7 the last entry.
-    EXPECT_EQ(instance->paramText(kMode, 1.9), "Fine");
-    EXPECT_EQ(instance->paramText(kMode, 7), "Pitched");
+    // A stepped value goes to the nearer step (halfway goes up), then is clamped to the range.
+    const TextCase stepped[] = {
+        {kMode, 0.49, "Beats"},  {kMode, 0.5, "Fine"},  {kMode, 1.4, "Fine"},
+        {kMode, 1.5, "Pitched"}, {kMode, 7, "Pitched"}, {kFilter, 1.6, "High-pass"},
+        {kRepeat, 0.49, "Off"},  {kRepeat, 0.5, "On"},  {kReverse, 0.7, "On"},
+        {kMode, -3, "Beats"},
+    };
+    for (const TextCase& c : stepped)
+        EXPECT_EQ(instance->paramText(c.id, c.value), c.text) << c.id << " " << c.value;
 }
 
 // The VST 2 menus: entry k of Mode and Filter is the value k / 128 in the instance, the
 // switches are 0 and 1. The bank's program 0 record shows what the instance holds.
 TEST_F(ClapPluginTest, SteppedValuesMapToTheSameInternalValuesAsTheVst2Menus) {
-    setThroughFlush({{kMode, 2}, {kFilter, 1}, {kRepeat, 1}, {kPosition, 0.375}, {kReverse, 0.7}});
-    const std::vector<uint8_t> bytes = state();
-    ASSERT_EQ(bytes.size(), kHeaderBytes + kBankBytes);
-    float values[kParameters];
-    std::memcpy(values, bytes.data() + kHeaderBytes + kValuesOffset, sizeof values);
-    EXPECT_EQ(values[kMode], 2.0f / 128.0f);
-    EXPECT_EQ(values[kFilter], 1.0f / 128.0f);
-    EXPECT_EQ(values[kRepeat], 1.0f);
-    EXPECT_EQ(values[kReverse], 0.0f) << "0.7 truncates to off";
-    EXPECT_EQ(values[kPosition], 0.375f);
+    setThroughFlush(
+        {{kMode, 2}, {kFilter, 0.6}, {kRepeat, 1}, {kPosition, 0.375}, {kReverse, 0.3}});
+    const std::vector<uint8_t> bank = contentsOf(state()).bank;
+    ASSERT_EQ(bank.size(), kBankBytes);
+    EXPECT_EQ(bankValue(bank, 0, kMode), 2.0f / 128.0f);
+    EXPECT_EQ(bankValue(bank, 0, kFilter), 1.0f / 128.0f) << "0.6 is nearer entry 1";
+    EXPECT_EQ(bankValue(bank, 0, kRepeat), 1.0f);
+    EXPECT_EQ(bankValue(bank, 0, kReverse), 0.0f) << "0.3 is nearer off";
+    EXPECT_EQ(bankValue(bank, 0, kPosition), 0.375f);
     EXPECT_EQ(value(kMode), 2.0);
     EXPECT_EQ(value(kFilter), 1.0);
     EXPECT_EQ(value(kRepeat), 1.0);

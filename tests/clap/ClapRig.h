@@ -5,11 +5,14 @@
 #pragma once
 
 #include "host/ClapHost.h"
+#include "plugin/StateCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,6 @@ constexpr uint32_t kParameters = 10;
 constexpr uint32_t kBankBytes = 393728;
 constexpr uint32_t kProgramBytes = 3076;
 constexpr uint32_t kValuesOffset = 2076; // of the parameter values in a program record
-constexpr uint32_t kHeaderBytes = 16;
 
 // Parameter ids.
 constexpr clap::Id kMode = 0, kPosition = 3, kCutoff = 4, kRepeat = 5, kReverse = 6, kFilter = 7;
@@ -87,6 +89,40 @@ public:
     std::vector<float> outputLeft;
     std::vector<float> outputRight;
 };
+
+// The VST 2 bank a state holds and its current program (-1: the state names none), read with the
+// plug-in layer's codec; an empty bank for a state it refuses.
+struct StateContents {
+    std::vector<uint8_t> bank;
+    int32_t program = -1;
+};
+
+inline StateContents contentsOf(const std::vector<uint8_t>& state) {
+    StateContents contents;
+    contents.bank.resize(kBankBytes);
+    if (!StateCodec::decode(std::as_bytes(std::span(state)),
+                            reinterpret_cast<std::byte*>(contents.bank.data()), &contents.program))
+        contents.bank.clear();
+    return contents;
+}
+
+// The compact state of a bank with this current program.
+inline std::vector<uint8_t> stateOf(const std::vector<uint8_t>& bank, int32_t program) {
+    const std::vector<std::byte> state =
+        StateCodec::encode(reinterpret_cast<const std::byte*>(bank.data()), program);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(state.data());
+    return {bytes, bytes + state.size()};
+}
+
+inline float bankValue(const std::vector<uint8_t>& bank, int program, clap::Id id) {
+    float v;
+    std::memcpy(&v, bank.data() + program * kProgramBytes + kValuesOffset + 4 * id, sizeof v);
+    return v;
+}
+
+inline void setBankValue(std::vector<uint8_t>& bank, int program, clap::Id id, float v) {
+    std::memcpy(bank.data() + program * kProgramBytes + kValuesOffset + 4 * id, &v, sizeof v);
+}
 
 // A host, the module and one initialised instance.
 class ClapFixture : public ::testing::Test {

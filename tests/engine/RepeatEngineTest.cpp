@@ -448,3 +448,51 @@ TEST_F(RepeatEngineTest, RenderRestoresTheCallersFloatingPointMode) {
 #endif
 
 } // namespace
+
+namespace {
+
+// clearHistory forgets every sample heard, both filters' states and every repeat, and a switch
+// still on starts a repeat afresh that can only replay what came after the clear.
+TEST(RepeatEngineClearHistory, ForgetsAllAudioAndEveryRepeat) {
+    RepeatEngine engine;
+    engine.setBuffers(kBlock);
+    engine.inputs().set(EngineInput::FilterType, 1.0f);
+    engine.inputs().set(EngineInput::Resonance, 0.8f);
+    std::vector<float> left, right;
+    for (int32_t i = 0; i < 40; ++i) {
+        if (i == 30)
+            engine.inputs().set(EngineInput::Repeat, 1.0f);
+        left = ramp(kBlock, 0.5f);
+        right = ramp(kBlock, -0.5f);
+        engine.render(kBlock, left.data(), right.data());
+    }
+    engine.noteOn(50);
+    ASSERT_NE(engine.leftFilter().low(), 0.0f);
+    ASSERT_NE(engine.rightFilter().band(), 0.0f);
+
+    engine.clearHistory();
+    EXPECT_EQ(engine.heldNotes(), 0);
+    EXPECT_FALSE(engine.controlRepeatActive());
+    for (const CaptureLoop* loop : {&engine.leftLoop(), &engine.rightLoop()}) {
+        EXPECT_FALSE(loop->isActive());
+        EXPECT_EQ(loop->writeIndex(), 0);
+        EXPECT_EQ(loop->fadeCount(), 0);
+        EXPECT_TRUE(std::all_of(loop->ring(), loop->ring() + loop->capacity(),
+                                [](float s) { return s == 0.0f; }));
+    }
+    EXPECT_EQ(engine.leftFilter().low(), 0.0f);
+    EXPECT_EQ(engine.leftFilter().band(), 0.0f);
+    EXPECT_EQ(engine.rightFilter().low(), 0.0f);
+    EXPECT_EQ(engine.rightFilter().band(), 0.0f);
+
+    // The switch is still on: a new quarter-beat repeat that has heard only zeros since the clear.
+    engine.inputs().set(EngineInput::FilterType, 0.0f);
+    left = ramp(kBlock, 1.0f);
+    right = ramp(kBlock, 1.0f);
+    engine.render(kBlock, left.data(), right.data());
+    EXPECT_TRUE(engine.controlRepeatActive());
+    EXPECT_EQ(left, std::vector<float>(kBlock, 0.0f));
+    EXPECT_EQ(right, std::vector<float>(kBlock, 0.0f));
+}
+
+} // namespace

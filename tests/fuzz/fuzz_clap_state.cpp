@@ -2,9 +2,11 @@
 // Kestra.clap's state load with arbitrary streams: the first input byte sets how many bytes the
 // stream hands per read (1 to 256, or all that is asked) and whether it fails at its end; the
 // rest is the stream. A refused load must leave the state as it was; an accepted one must save
-// back what it loaded.
+// the bank it loaded (and the program, when the stream names one), and that saved state must load
+// and save again unchanged.
 #include "formats/clap/ClapPlugin.h"
 #include "host/ClapHost.h"
+#include "plugin/StateCodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,6 +53,20 @@ const clap::Plugin& plugin() {
     return *instance;
 }
 
+// The bank and program a state holds, as the plug-in layer reads it.
+struct Contents {
+    std::vector<std::byte> bank = std::vector<std::byte>(kBankChunkSize);
+    int32_t program = -1;
+    bool read = false;
+};
+
+Contents contentsOf(const uint8_t* data, std::size_t size) {
+    Contents contents;
+    contents.read = StateCodec::decode({reinterpret_cast<const std::byte*>(data), size},
+                                       contents.bank.data(), &contents.program);
+    return contents;
+}
+
 std::vector<uint8_t> save(const clap::Plugin& p, const clap::PluginState& state) {
     std::vector<uint8_t> bytes;
     const clap::OutputStream stream{&bytes, writeSink};
@@ -75,7 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<uint8_t> after = save(p, state);
     if (!loaded && after != before)
         __builtin_trap();
-    if (loaded && (after.size() != size - 1 || std::memcmp(after.data(), data + 1, size - 1) != 0))
+    if (!loaded)
+        return 0;
+    const Contents given = contentsOf(data + 1, size - 1);
+    const Contents saved = contentsOf(after.data(), after.size());
+    if (!given.read || !saved.read || saved.bank != given.bank ||
+        (given.program >= 0 && saved.program != given.program))
+        __builtin_trap();
+    Source again{after.data(), after.size(), 0, SIZE_MAX, false};
+    const clap::InputStream againStream{&again, readSource};
+    if (!state.load(&p, &againStream) || save(p, state) != after)
         __builtin_trap();
     return 0;
 }

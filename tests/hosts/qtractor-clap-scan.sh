@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
 # Qtractor's plug-in scanner accepts Kestra.clap with its name, 2 inputs, 2 outputs, one MIDI
-# (note) input, 10 parameters, state and an editor, as it lists the VST 2 module.
+# (note) input, 10 parameters, state and an editor, as it lists the VST 2 module. The two spare
+# parameters are read-only (nothing a user sets), which Qtractor counts as output controls.
 # usage: qtractor-clap-scan.sh SCANNER MODULE
 set -eu
 . "$(dirname "$0")/common.sh"
@@ -28,7 +29,7 @@ field() {
 [ "$(field 2)" = Kestra ] || fail "name is \"$(field 2)\", expected Kestra"
 [ "$(field 3)" = 2:2 ] || fail "audio in:out is $(field 3), expected 2:2"
 [ "$(field 4)" = 1:0 ] || fail "midi in:out is $(field 4), expected one note input"
-[ "$(field 5)" = 10:0 ] || fail "controls in:out is $(field 5), expected 10 inputs"
+[ "$(field 5)" = 8:2 ] || fail "controls in:out is $(field 5), expected 8 inputs and the 2 read-only spares"
 for flag in EXT GUI; do
     case ",$(field 6)," in
     *,"$flag",*) ;;

@@ -107,6 +107,42 @@ TEST_F(StateCodecTest, TheLayoutsOfEarlierReleasesLoad) {
     }
 }
 
+// Without an instance: the bank and program a state of each layout holds, and a state made of
+// a bank that loads as the instance's own save.
+TEST_F(StateCodecTest, BanksAndProgramsAreReadAndWrittenWithoutAnInstance) {
+    Bytes bank = fixture("session-bank.bin");
+    ASSERT_EQ(bank.size(), std::size_t(kBankChunkSize));
+    ASSERT_TRUE(core().loadBank(bank.data(), bank.size()));
+    core().setProgram(6);
+    const Bytes saved = StateCodec::save(core());
+    const struct {
+        const char* what;
+        Bytes state;
+        int32_t program;
+    } cases[] = {
+        {"the compact layout", saved, 6},
+        {"1.0.0's CLAP layout", legacyState("KSTB", {1, uint32_t(kBankChunkSize), 9}, bank), 9},
+        {"1.0.0's VST 3 layout", legacyState("KSTA", {1, uint32_t(kBankChunkSize)}, bank), -1},
+        {"a bare VST 2 bank", bank, -1},
+    };
+    for (const auto& c : cases) {
+        Bytes decoded(bank.size());
+        int32_t program = 99;
+        ASSERT_TRUE(StateCodec::decode(c.state, decoded.data(), &program)) << c.what;
+        EXPECT_EQ(decoded, bank) << c.what;
+        EXPECT_EQ(program, c.program) << c.what;
+    }
+    EXPECT_EQ(StateCodec::encode(bank.data(), 6), saved);
+    EXPECT_TRUE(StateCodec::encode(bank.data(), 128).empty());
+
+    Bytes untouched(bank.size(), std::byte(0x5A));
+    int32_t program = 99;
+    EXPECT_FALSE(
+        StateCodec::decode(Bytes(saved.begin(), saved.end() - 1), untouched.data(), &program));
+    EXPECT_EQ(untouched, Bytes(bank.size(), std::byte(0x5A)));
+    EXPECT_EQ(program, 99);
+}
+
 TEST_F(StateCodecTest, BadDataIsRefusedAndChangesNothing) {
     Bytes bank = fixture("session-bank.bin");
     for (std::size_t i = 0; i < bank.size(); i += 89)
