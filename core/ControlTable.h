@@ -30,6 +30,10 @@ constexpr int kSlotRepeat = 5;
 constexpr int kSlotReverse = 6;
 constexpr int kSlotFilterType = 7;
 constexpr int kSlotResonance = 9;
+// The other parameter slots: the editor's XY pad, and two that hold nothing.
+constexpr int kSlotPad = 1;
+constexpr int kSlotSpare1 = 2;
+constexpr int kSlotSpare2 = 8;
 
 // The value mapping of a slot: plain (control units are the parameter value) or menu (control
 // units are the parameter value times kMenuScale, the menu entry's index).

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/ControlTable.h"
-#include "editor/SkinCatalogue.h"
+#include "core/SkinCatalogue.h"
 
 #include <cstdio>
 

@@ -44,8 +44,9 @@ public:
     bool queueParameter(int32_t offset, int32_t index, float value);
 
     // Renders count samples of the two buffers through the engine, which works on them in
-    // place, dispatching each due event at its sample. Engine provides render(count, left,
-    // right), noteOn(note), noteOff(), reset() and setParameter(index, value).
+    // place, dispatching each due event at its sample (count 0 dispatches the events due now).
+    // Engine provides render(count, left, right), noteOn(note), noteOff(), reset() and
+    // setParameter(index, value).
     template <class Engine>
     void renderBlock(Engine& engine, float* left, float* right, int32_t count);
 
@@ -89,6 +90,12 @@ template <class Engine> void dispatchEvent(Engine& engine, const MidiEventSlot& 
 
 template <class Engine>
 void MidiEventQueue::renderBlock(Engine& engine, float* left, float* right, int32_t count) {
+    if (count == 0) {
+        // A block of no samples still plays what is due at its first sample, so a caller can
+        // make room in a full queue without rendering.
+        dispatchDue(engine);
+        return;
+    }
     int32_t remaining = count;
     auto render = [&](int32_t k) {
         engine.render(k, left, right);

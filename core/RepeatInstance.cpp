@@ -3,7 +3,7 @@
 
 #include "core/FactoryPrograms.h"
 #include "core/LayoutReader.h"
-#include "editor/RepeatEditor.h"
+#include "core/MenuEntries.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,9 +15,6 @@
 
 namespace {
 
-bool isParameter(int32_t index) {
-    return index >= 0 && index < kNumParams;
-}
 bool isProgram(int32_t index) {
     return index >= 0 && index < kNumPrograms;
 }
@@ -50,39 +47,7 @@ void loadRecords(ProgramRecord* to, const std::byte* from, int32_t count) {
     }
 }
 
-static_assert(RepeatInstance::editorSize().width == kEditorWidth);
-static_assert(RepeatInstance::editorSize().height == kEditorHeight);
-
 } // namespace
-
-// The editor's way to its host: the format layer's EditorHost when there is one; without it,
-// an edit is applied to the instance alone.
-class RepeatInstance::EditorLink : public EditorHost {
-public:
-    explicit EditorLink(RepeatInstance& instance) : instance(instance) {}
-
-    void beginEdit(int32_t index) override {
-        if (EditorHost* host = instance.editorHost_)
-            host->beginEdit(index);
-    }
-    void performEdit(int32_t index, float value) override {
-        if (EditorHost* host = instance.editorHost_)
-            host->performEdit(index, value);
-        else
-            instance.setParameter(index, value);
-    }
-    void endEdit(int32_t index) override {
-        if (EditorHost* host = instance.editorHost_)
-            host->endEdit(index);
-    }
-    void hostIdle() override {
-        if (EditorHost* host = instance.editorHost_)
-            host->hostIdle();
-    }
-
-private:
-    RepeatInstance& instance;
-};
 
 // What the event queue renders into: the engine, and the instance for parameter changes.
 struct RepeatInstance::BlockTarget {
@@ -106,17 +71,13 @@ RepeatInstance::RepeatInstance() : programs_(new (std::nothrow) ProgramRecord[kN
         setProgram(0);
     }
     skins_.LoadSkins();
-    // Without memory for it the instance simply has no editor.
-    editorLink_.reset(new (std::nothrow) EditorLink(*this));
-    if (editorLink_)
-        editor_.reset(new (std::nothrow) RepeatEditor(controls_, skins_, *editorLink_));
     loadLayout(controls_, skins_.baseDirectory);
 }
 
 RepeatInstance::~RepeatInstance() = default;
 
 void RepeatInstance::setParameter(int32_t index, float value) {
-    if (!isParameter(index))
+    if (!RepeatInstance::isParameter(index))
         return;
     applyParameter(index, value);
 }
@@ -127,39 +88,15 @@ void RepeatInstance::applyParameter(int32_t index, float value) {
 }
 
 float RepeatInstance::parameter(int32_t index) const {
-    if (!isParameter(index))
+    if (!RepeatInstance::isParameter(index))
         return 0.0f;
     return std::atomic_ref<float>(const_cast<float&>(currentProgram().values[index]))
         .load(std::memory_order_relaxed);
 }
 
 void RepeatInstance::parameterName(int32_t index, char* text, std::size_t size) const {
-    if (isParameter(index))
+    if (RepeatInstance::isParameter(index))
         copyText(text, std::min(size, std::size_t(kSlotNameSize)), controls_.slots[index].name);
-}
-
-void RepeatInstance::parameterDisplay(int32_t index, char* text, std::size_t size) const {
-    if (!isParameter(index) || !text || size == 0)
-        return;
-    const float value = parameter(index);
-    switch (parameterKind(index)) {
-    case ParameterKind::Menu:
-        // The entry the engine plays; nothing for a value that selects none.
-        if (!menuEntryName(index, menuEntryOf(index, value * kMenuScale), text, size))
-            text[0] = '\0';
-        return;
-    case ParameterKind::Switch:
-        // The engine switches the repeat on at exactly 1 and off at exactly 0 (a value in
-        // between changes nothing and shows as its number), and plays backwards only at 1.
-        if (value == 1.0f || value == 0.0f || index == kSlotReverse) {
-            copyText(text, size, value == 1.0f ? "On" : "Off");
-            return;
-        }
-        break;
-    case ParameterKind::Continuous:
-        break;
-    }
-    std::snprintf(text, size, "%.5f", static_cast<double>(value));
 }
 
 void RepeatInstance::parameterLabel(int32_t, char* text, std::size_t size) const {
@@ -167,7 +104,7 @@ void RepeatInstance::parameterLabel(int32_t, char* text, std::size_t size) const
 }
 
 ParameterKind RepeatInstance::parameterKind(int32_t index) const {
-    if (!isParameter(index))
+    if (!RepeatInstance::isParameter(index))
         return ParameterKind::Continuous;
     if (controls_.slots[index].kind == kKindMenu)
         return ParameterKind::Menu;
@@ -296,13 +233,9 @@ bool RepeatInstance::queueMidi(int32_t offset, uint8_t status, uint8_t data1, ui
 }
 
 bool RepeatInstance::queueParameter(int32_t offset, int32_t index, float value) {
-    if (!isParameter(index))
+    if (!RepeatInstance::isParameter(index))
         return false;
-    if (events_.queueParameter(offset, index, value))
-        return true;
-    // A full queue must not lose the value: it takes effect at the block's start instead.
-    setParameter(index, value);
-    return false;
+    return events_.queueParameter(offset, index, value);
 }
 
 void RepeatInstance::takeTempo(double tempo) {
@@ -331,22 +264,4 @@ void RepeatInstance::process(const float* const* inputs, float* const* outputs, 
     }
     BlockTarget target{*this};
     events_.renderBlock(target, left, right, frames);
-}
-
-bool RepeatInstance::openEditor(void* parentWindow) {
-    return editor_ && editor_->open(parentWindow);
-}
-
-void RepeatInstance::idleEditor() {
-    if (editor_)
-        editor_->idle();
-}
-
-void RepeatInstance::closeEditor() {
-    if (editor_)
-        editor_->close();
-}
-
-bool RepeatInstance::isEditorOpen() const {
-    return editor_ && editor_->isEditorOpen();
 }

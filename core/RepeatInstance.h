@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
-// RepeatInstance: one Kestra instance, apart from any plug-in format. It owns the engine, the
-// control table, the program bank, the event queue with its block cutting, the skin catalogue
-// and the editor, and speaks plain C++; a format layer (formats/vst2, ...) only translates its
-// host's calls into these.
+// RepeatInstance: one Kestra instance, apart from any plug-in format and any toolkit. It owns
+// the engine, the control table, the program bank, the event queue with its block cutting and
+// the skin catalogue, and speaks plain C++. The plug-in layer (plugin/) builds the editor on its
+// control table and skins, and the formats reach it through that layer.
 //
-// Threads: construction, destruction, programs, state and the editor calls come from the host's
-// main or user-interface thread; setParameter and parameter from any thread; queueMidi,
+// Threads: construction, destruction, programs and state come from the host's main or
+// user-interface thread; setParameter and parameter from any thread; queueMidi,
 // queueParameter and process from the audio thread, one call at a time. No call takes a lock,
 // and nothing on the audio path (queueing, process, setParameter) allocates.
 #pragma once
 
 #include "core/ControlTable.h"
-#include "core/EditorHost.h"
 #include "core/MidiEventQueue.h"
 #include "core/ProgramBank.h"
-#include "editor/SkinCatalogue.h"
+#include "core/SkinCatalogue.h"
 #include "engine/RepeatEngine.h"
 
 #include <atomic>
@@ -23,18 +22,11 @@
 #include <memory>
 #include <span>
 
-class RepeatEditor;
-
 // What a parameter is, for hosts that show their own controls.
 enum class ParameterKind {
     Continuous, // any value 0..1
     Switch,     // off at 0, on at 1
     Menu,       // one of the entries of a list: entry k is the value k / 128
-};
-
-struct EditorSize {
-    int32_t width;
-    int32_t height;
 };
 
 class RepeatInstance {
@@ -53,6 +45,7 @@ public:
     // 0, an empty text or false.
     // How many parameters there are (10).
     static constexpr int32_t parameterCount() { return kNumParams; }
+    static constexpr bool isParameter(int32_t index) { return index >= 0 && index < kNumParams; }
     // Stores the value in the current program and the control table, feeds the engine and marks
     // the parameter for the editor, which shows it at its next idle. Any thread.
     void setParameter(int32_t index, float value);
@@ -60,10 +53,6 @@ public:
     float parameter(int32_t index) const;
     // The layout's name of the parameter, cut to size - 1 characters.
     void parameterName(int32_t index, char* text, std::size_t size) const;
-    // The value as text, cut to size - 1 characters: a menu's entry name (by the rule the engine
-    // plays it by; empty for a value that selects no entry), On or Off for a switch, else the
-    // value with five decimals.
-    void parameterDisplay(int32_t index, char* text, std::size_t size) const;
     // The unit text ("Value"), cut to size - 1 characters.
     void parameterLabel(int32_t index, char* text, std::size_t size) const;
     // What the parameter is: a menu when the layout makes it one, a switch for the repeat and
@@ -123,9 +112,10 @@ public:
     // block waits for a later one; a negative offset is due at once). queueMidi takes note-on,
     // note-off and the controllers 123 and 126 (any channel) and ignores other messages;
     // queueParameter changes a parameter at its sample, the block being cut there. The answer
-    // is false when the event was not queued: the queue holds kEventQueueSize events, and a
-    // MIDI event beyond that is dropped while a parameter change is applied at once instead; a
-    // parameter index outside the parameters is ignored.
+    // is false when the event was not queued (a parameter index outside the parameters, or a
+    // full queue: it holds kEventQueueSize events); nothing has changed then, and a caller that
+    // must not lose the event renders up to its sample (process) and queues it again. Events
+    // due at the first sample are dispatched even by a process call of no frames.
     bool queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2);
     bool queueParameter(int32_t offset, int32_t index, float value);
     // Renders one block: the outputs get the inputs, processed in place, with every queued event
@@ -134,31 +124,20 @@ public:
     // nothing.
     void process(const float* const* inputs, float* const* outputs, int32_t frames, double tempo);
 
-    // The editor. hasEditor() is false when it could not be allocated; the other calls then do
-    // nothing. The host is not owned and must outlive the editor's use; without one, edits made
-    // in the editor are applied to the instance alone.
-    bool hasEditor() const { return editor_ != nullptr; }
-    // The host the editor's edits go to (null: none).
-    void setEditorHost(EditorHost* host) { editorHost_ = host; }
-    // Builds the editor's window inside the host's parent (an X11 Window id or an HWND).
-    bool openEditor(void* parentWindow);
-    // Periodic user-interface work while open: shows parameters changed since the last idle,
-    // handles window events and redraws.
-    void idleEditor();
-    // Destroys the editor's window; the editor can be opened again.
-    void closeEditor();
-    bool isEditorOpen() const;
-    // The size the editor asks its host for, in pixels.
-    static constexpr EditorSize editorSize() { return {400, 275}; }
+    // What the editor works on: the control table (its widgets show and edit the slots) and the
+    // skins it draws with.
+    ControlTable& controlTable() { return controls_; }
+    const SkinCatalogue& skins() const { return skins_; }
+
+    // True while a repeat sounds: a note is held or the repeat switch is on. Audio thread.
+    bool isRepeating() const { return engine_.heldNotes() > 0 || engine_.controlRepeatActive(); }
 
     // Observers for tests and benchmarks.
     const RepeatEngine& engine() const { return engine_; }
     const MidiEventQueue& events() const { return events_; }
     const ControlTable& controls() const { return controls_; }
-    RepeatEditor* editor() const { return editor_.get(); }
 
 private:
-    class EditorLink;
     struct BlockTarget;
 
     ProgramRecord& currentProgram() { return programs_[program()]; }
@@ -173,7 +152,4 @@ private:
     std::atomic<int32_t> currentProgram_{0};
     MidiEventQueue events_;
     std::atomic<bool> engineResetPending_{false}; // set by setProgram, applied by the audio thread
-    EditorHost* editorHost_ = nullptr;
-    std::unique_ptr<EditorLink> editorLink_;
-    std::unique_ptr<RepeatEditor> editor_;
 };

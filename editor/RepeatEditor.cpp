@@ -2,8 +2,8 @@
 #include "editor/RepeatEditor.h"
 
 #include "core/ControlTable.h"
+#include "core/SkinCatalogue.h"
 #include "editor/ControlPlacement.h"
-#include "editor/SkinCatalogue.h"
 #include "editor/XYPadControl.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"

@@ -14,7 +14,8 @@
 // catalogue. The destructor touches neither the table nor the host.
 #pragma once
 
-#include "core/EditorHost.h"
+#include "core/MenuEntries.h"
+#include "editor/EditorHost.h"
 #include "platform/gui/CControl.h"
 #include "platform/gui/GuiEditor.h"
 
@@ -56,8 +57,6 @@ constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
 // The slot whose control is taken to be the XY pad; it drives parameters 3, 4, 5 and 6.
 constexpr long kPadTag = 1;
-// The longest text a menu entry keeps from its piece of the description.
-constexpr int kMaxMenuEntryLength = 47;
 
 class RepeatEditor : public GuiEditor, public CControlListener {
 public:
@@ -98,21 +97,3 @@ private:
     const SkinCatalogue& skins;
     EditorHost& host;
 };
-
-// Splits a menu description at its commas into entries: every piece is an entry, empty ones
-// included, cut to kMaxMenuEntryLength characters. Calls add(text) once per entry, in order.
-template <typename AddEntry> void forEachMenuEntry(const char* description, AddEntry add) {
-    char piece[kMaxMenuEntryLength + 1];
-    int length = 0;
-    for (const char* c = description;; ++c) {
-        if (*c == ',' || *c == '\0') {
-            piece[length] = '\0';
-            add(static_cast<const char*>(piece));
-            length = 0;
-            if (*c == '\0')
-                return;
-        } else if (length < kMaxMenuEntryLength) {
-            piece[length++] = *c;
-        }
-    }
-}

@@ -4,8 +4,8 @@
 // widgets built, one idle pass), on the headless backend.
 #include "core/ControlTable.h"
 #include "core/LayoutReader.h"
+#include "core/SkinCatalogue.h"
 #include "editor/RepeatEditor.h"
-#include "editor/SkinCatalogue.h"
 #include "editor/XYPadControl.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-ClapEditor::ClapEditor(RepeatInstance& instance, const ClapParameters& parameters,
+ClapEditor::ClapEditor(PluginEditor& instance, const ClapParameters& parameters,
                        const std::atomic<bool>& processing)
     : instance(instance), parameters(parameters), processing(processing) {}
 
@@ -40,19 +40,17 @@ void ClapEditor::destroy() {
     if (!created)
         return;
     hide();
+    // Closing ends a gesture the window left open, so the host's touch ends too.
     if (open)
         instance.closeEditor();
     open = false;
     created = false;
-    // A gesture the closed window left open ends here, so the host's touch ends too.
-    for (uint32_t id = 0; id < ClapParameters::count(); ++id)
-        endEdit(static_cast<int32_t>(id));
 }
 
 bool ClapEditor::size(uint32_t* width, uint32_t* height) const {
     if (!created || !width || !height)
         return false;
-    const EditorSize editor = RepeatInstance::editorSize();
+    const EditorSize editor = PluginEditor::editorSize();
     *width = static_cast<uint32_t>(editor.width);
     *height = static_cast<uint32_t>(editor.height);
     return true;
@@ -85,7 +83,7 @@ bool ClapEditor::show() {
     if (!open)
         return false;
     if (hostTimers && !timerRunning)
-        timerRunning = hostTimers->registerTimer(host, kIdlePeriodMs, &timer);
+        timerRunning = hostTimers->registerTimer(host, PluginEditor::kIdleIntervalMs, &timer);
     return true;
 }
 
@@ -110,34 +108,17 @@ void ClapEditor::post(const ParameterEdit& edit) {
         hostParams->requestFlush(host);
 }
 
-void ClapEditor::beginEdit(int32_t index) {
-    const auto id = static_cast<uint32_t>(index);
-    if (!ClapParameters::isParameter(id) || editing[id])
-        return;
-    editing[id] = true;
-    post({ParameterEdit::kBegin, id, 0.0});
+void ClapEditor::beginGesture(int32_t index) {
+    post({ParameterEdit::kBegin, static_cast<uint32_t>(index), 0.0});
 }
 
-// A value the editor sets outside a begin and end of its own is a gesture of its own.
-void ClapEditor::performEdit(int32_t index, float value) {
+void ClapEditor::changeValue(int32_t index, float value) {
     const auto id = static_cast<uint32_t>(index);
-    if (!ClapParameters::isParameter(id))
-        return;
-    instance.setParameter(index, value);
-    const bool alone = !editing[id];
-    if (alone)
-        beginEdit(index);
     post({ParameterEdit::kValue, id, parameters.hostValueOf(id, value)});
-    if (alone)
-        endEdit(index);
 }
 
-void ClapEditor::endEdit(int32_t index) {
-    const auto id = static_cast<uint32_t>(index);
-    if (!ClapParameters::isParameter(id) || !editing[id])
-        return;
-    editing[id] = false;
-    post({ParameterEdit::kEnd, id, 0.0});
+void ClapEditor::endGesture(int32_t index) {
+    post({ParameterEdit::kEnd, static_cast<uint32_t>(index), 0.0});
 }
 
 void ClapEditor::sendEdits(const clap::OutputEvents& out) {

@@ -1,29 +1,28 @@
 // SPDX-License-Identifier: MIT
 // The editor window of a CLAP instance, embedded in the host's window (X11 on Linux, win32 on
 // Windows), and the way back for its edits. The host's timer (about 30 per second) drives the
-// editor's idle where the host offers timers; each user edit becomes a gesture begin, values
-// and a gesture end that process() or flush() hands to the host, with a request for a flush when
-// the instance is not processing. Every call here comes from the host's main thread.
+// editor's idle where the host offers timers; each gesture of the editor (plugin/EditGestures.h)
+// becomes a gesture begin, values and a gesture end that process() or flush() hands to the host,
+// with a request for a flush when the instance is not processing. Every call here comes from the
+// host's main thread.
 #pragma once
 
-#include "core/RepeatInstance.h"
 #include "formats/clap/ClapParameters.h"
 #include "formats/clap/EditQueue.h"
 #include "platform/clap/ClapExtensions.h"
+#include "plugin/PluginEditor.h"
 
-#include <array>
 #include <atomic>
 
-class ClapEditor : public EditorHost {
+class ClapEditor : public EditSink {
 public:
-    static constexpr uint32_t kIdlePeriodMs = 30;
 #ifdef _WIN32
     static constexpr const char* kWindowApi = clap::kWindowApiWin32;
 #else
     static constexpr const char* kWindowApi = clap::kWindowApiX11;
 #endif
 
-    ClapEditor(RepeatInstance& instance, const ClapParameters& parameters,
+    ClapEditor(PluginEditor& instance, const ClapParameters& parameters,
                const std::atomic<bool>& processing);
     ~ClapEditor() override;
 
@@ -47,23 +46,21 @@ public:
     // host's list in order, as far as the list takes them.
     void sendEdits(const clap::OutputEvents& out);
 
-    // EditorHost: the editor's edits, on the main thread.
-    void beginEdit(int32_t index) override;
-    void performEdit(int32_t index, float value) override;
-    void endEdit(int32_t index) override;
+    // EditSink: the editor's gestures, on the main thread.
+    void beginGesture(int32_t index) override;
+    void changeValue(int32_t index, float value) override;
+    void endGesture(int32_t index) override;
 
 private:
     void post(const ParameterEdit& edit);
 
-    RepeatInstance& instance;
+    PluginEditor& instance;
     const ClapParameters& parameters;
     const std::atomic<bool>& processing;
     const clap::Host* host = nullptr;
     const clap::HostParams* hostParams = nullptr;
     const clap::HostTimerSupport* hostTimers = nullptr;
     EditQueue edits;
-    // Which parameters are inside a gesture the editor began.
-    std::array<bool, kNumParams> editing{};
     bool created = false;
     bool open = false;
     bool timerRunning = false;

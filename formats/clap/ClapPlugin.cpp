@@ -3,7 +3,7 @@
 
 #include "formats/clap/ClapState.h"
 
-#include "KestraVersion.h"
+#include "plugin/Descriptor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,33 +13,22 @@
 
 namespace {
 
-constexpr const char* kFeatures[] = {clap::kFeatureAudioEffect, clap::kFeatureStereo, nullptr};
-
 void copyText(char* destination, const char* text, std::size_t capacity) {
     std::snprintf(destination, capacity, "%s", text);
 }
 
-// The core's queue holds kEventQueueSize events; a block with more than half as many is cut
-// before the event that would not fit, so the queue never overflows.
-constexpr uint32_t kEventsPerCut = kEventQueueSize / 2;
-
-constexpr uint8_t kMidiNoteOff = 0x80;
-constexpr uint8_t kMidiNoteOn = 0x90;
-
-// A CLAP note as the MIDI message the core takes: note-on velocity 0..1 becomes 1..127 (a note-on
-// stays a note-on), a note-off or choke becomes a note-off. A note-off's key or channel outside
-// MIDI's range (a wildcard) becomes 0: the engine's note-off does not look at the key. A note-on
-// needs a key 0..127 (false otherwise: it is not played).
-bool noteAsMidi(const clap::NoteEvent& note, bool on, uint8_t* midi) {
-    const bool validKey = note.key >= 0 && note.key < 128;
-    if (on && !validKey)
+// A CLAP note as the plug-in layer's event; a note-on needs a key 0..127 (null otherwise: it is
+// not played). A channel outside MIDI's range plays on channel 0; a note-off or choke for key or
+// channel -1 releases every held note that matches.
+bool noteEvent(const clap::NoteEvent& note, uint16_t type, int32_t frame, HostEvent* event) {
+    if (type != clap::kEventNoteOn) {
+        *event = HostEvent::noteOff(frame, note.channel, note.key);
+        return true;
+    }
+    if (note.key < 0 || note.key > 127)
         return false;
-    const uint8_t channel = note.channel >= 0 && note.channel < 16 ? uint8_t(note.channel) : 0;
-    midi[0] = (on ? kMidiNoteOn : kMidiNoteOff) | channel;
-    midi[1] = validKey ? uint8_t(note.key) : 0;
-    double velocity = std::isfinite(note.velocity) ? note.velocity : 0.0;
-    velocity = std::clamp(velocity, 0.0, 1.0);
-    midi[2] = on ? uint8_t(std::max(1L, std::lround(velocity * 127.0))) : 0;
+    const int channel = note.channel >= 0 && note.channel < 16 ? note.channel : 0;
+    *event = HostEvent::noteOn(frame, channel, note.key, note.velocity);
     return true;
 }
 
@@ -50,17 +39,16 @@ bool isOurs(const clap::EventHeader* event, uint32_t minimumSize) {
 
 } // namespace
 
-const clap::PluginDescriptor ClapPlugin::descriptor{
-    clap::kVersion,
-    "com.qnfs.kestra",
-    "Kestra",
-    "QNFS",
-    "",
-    "",
-    "",
-    kVersionText,
-    "Stereo repeat effect: replays a tempo-synchronised or pitched slice of its input",
-    kFeatures};
+const clap::PluginDescriptor ClapPlugin::descriptor{clap::kVersion,
+                                                    kPluginDescriptor.clapId,
+                                                    kPluginDescriptor.name,
+                                                    kPluginDescriptor.vendor,
+                                                    kPluginDescriptor.url,
+                                                    "",
+                                                    "",
+                                                    kPluginDescriptor.versionText,
+                                                    kPluginDescriptor.description,
+                                                    kPluginDescriptor.clapFeatures};
 
 ClapPlugin* ClapPlugin::create(const clap::Host* host) {
     auto* plugin = new (std::nothrow) ClapPlugin(host);
@@ -111,8 +99,8 @@ ClapPlugin::ClapPlugin(const clap::Host* host)
                              return of(p) && id ? of(p)->extension(id) : nullptr;
                          },
                          [](const clap::Plugin*) {}},
-      editor(instance, parameters, processing) {
-    instance.setEditorHost(&editor);
+      editor(pluginEditor, parameters, processing) {
+    pluginEditor.setEditSink(&editor);
 }
 
 bool ClapPlugin::init() {
@@ -121,6 +109,9 @@ bool ClapPlugin::init() {
     hostParams = static_cast<const clap::HostParams*>(host->extension(host, clap::kExtParams));
     if (hostParams && !hostParams->rescan)
         hostParams = nullptr;
+    hostTail = static_cast<const clap::HostTail*>(host->extension(host, clap::kExtTail));
+    if (hostTail && !hostTail->changed)
+        hostTail = nullptr;
     editor.connect(host);
     return true;
 }
@@ -129,8 +120,7 @@ bool ClapPlugin::activate(double sampleRate, uint32_t minFrames, uint32_t maxFra
     if (active.load(std::memory_order_acquire) || !std::isfinite(sampleRate) || sampleRate <= 0.0 ||
         maxFrames == 0 || minFrames > maxFrames || maxFrames > uint32_t(INT32_MAX))
         return false;
-    instance.setSampleRate(sampleRate);
-    instance.setBlockSize(static_cast<int32_t>(maxFrames));
+    instance.activate(sampleRate, static_cast<int32_t>(maxFrames));
     active.store(true, std::memory_order_release);
     return true;
 }
@@ -139,7 +129,7 @@ bool ClapPlugin::activate(double sampleRate, uint32_t minFrames, uint32_t maxFra
 // repeats stop and held notes are forgotten. The capture rings go on recording.
 void ClapPlugin::reset() {
     constexpr uint8_t kController = 0xB0, kAllNotesOff = 123;
-    instance.queueMidi(0, kController, kAllNotesOff, 0);
+    instance.core().queueMidi(0, kController, kAllNotesOff, 0);
 }
 
 int32_t ClapPlugin::process(const clap::Process& block) {
@@ -148,104 +138,76 @@ int32_t ClapPlugin::process(const clap::Process& block) {
         !block.audioOutputs[0].data32 || !block.audioOutputs[0].data32[0] ||
         !block.audioOutputs[0].data32[1] || block.frameCount > uint32_t(INT32_MAX))
         return clap::kProcessError;
-    const uint32_t frames = block.frameCount;
+    const auto frames = static_cast<int32_t>(block.frameCount);
     float* outputs[2] = {block.audioOutputs[0].data32[0], block.audioOutputs[0].data32[1]};
     const clap::AudioBuffer* input = block.audioInputCount > 0 ? block.audioInputs : nullptr;
-    float* inputs[2] = {outputs[0], outputs[1]};
-    if (input && input->channelCount >= 2 && input->data32 && input->data32[0] &&
-        input->data32[1]) {
-        inputs[0] = input->data32[0];
-        inputs[1] = input->data32[1];
-    } else {
-        // No stereo input: the plug-in hears silence, processed in place.
-        std::fill_n(outputs[0], frames, 0.0f);
-        std::fill_n(outputs[1], frames, 0.0f);
-    }
+    // No stereo input: the plug-in layer hears silence.
+    const float* const* inputs = input && input->channelCount >= 2
+                                     ? const_cast<const float* const*>(input->data32)
+                                     : nullptr;
     if (block.outEvents)
         editor.sendEdits(*block.outEvents);
-    if (frames == 0) {
-        // No audio: only the parameter events have something to do.
-        if (block.inEvents)
-            applyParameterEvents(*block.inEvents);
-        return clap::kProcessContinue;
-    }
 
     const clap::TransportEvent* transport = block.transport;
     // Without a tempo the instance keeps the last one it had.
     const double tempo =
         transport && (transport->flags & clap::kTransportHasTempo) ? transport->tempo : 0.0;
-
-    // The block is cut only where the core's queues would overflow; otherwise the core cuts it
-    // at every event's sample itself.
-    uint32_t done = 0;
-    uint32_t queued = 0;
-    auto renderUntil = [&](uint32_t end) {
-        const float* in[2] = {inputs[0] + done, inputs[1] + done};
-        float* out[2] = {outputs[0] + done, outputs[1] + done};
-        instance.process(in, out, static_cast<int32_t>(end - done), tempo);
-        done = end;
-    };
+    instance.beginBlock(inputs, outputs, frames, tempo);
     const clap::InputEvents* events = block.inEvents;
     const uint32_t count = events && events->size && events->get ? events->size(events) : 0;
     for (uint32_t i = 0; i < count; ++i) {
-        const clap::EventHeader* event = events->get(events, i);
-        if (!isOurs(event, sizeof(clap::EventHeader)))
-            continue;
-        // An event past the block (a host's error) is taken at the block's last sample.
-        const uint32_t time = std::clamp(event->time, done, frames - 1);
-        if (queued == kEventsPerCut && time > done) {
-            renderUntil(time);
-            queued = 0;
-        }
-        if (queued == kEventsPerCut)
-            continue;
-        const auto offset = static_cast<int32_t>(time - done);
-        switch (event->type) {
-        case clap::kEventNoteOn:
-        case clap::kEventNoteOff:
-        case clap::kEventNoteChoke: {
-            if (!isOurs(event, sizeof(clap::NoteEvent)))
-                break;
-            const auto& note = *reinterpret_cast<const clap::NoteEvent*>(event);
-            if (note.portIndex != 0 && note.portIndex != -1) // our one port, or any port
-                break;
-            uint8_t midi[3];
-            if (!noteAsMidi(note, event->type == clap::kEventNoteOn, midi))
-                break;
-            instance.queueMidi(offset, midi[0], midi[1], midi[2]);
-            ++queued;
-            break;
-        }
-        case clap::kEventMidi: {
-            if (!isOurs(event, sizeof(clap::MidiEvent)))
-                break;
-            const auto& midi = *reinterpret_cast<const clap::MidiEvent*>(event);
-            if (midi.portIndex != 0)
-                break;
-            instance.queueMidi(offset, midi.data[0], midi.data[1], midi.data[2]);
-            ++queued;
-            break;
-        }
-        case clap::kEventParamValue: {
-            if (!isOurs(event, sizeof(clap::ParamValueEvent)))
-                break;
-            const auto& change = *reinterpret_cast<const clap::ParamValueEvent*>(event);
-            if (!ClapParameters::isParameter(change.paramId))
-                break;
-            instance.queueParameter(offset, static_cast<int32_t>(change.paramId),
-                                    parameters.instanceValue(change.paramId, change.value));
-            ++queued;
-            break;
-        }
-        default:
-            break;
-        }
+        HostEvent event;
+        if (translate(events->get(events, i), frames, &event))
+            instance.events().add(event);
     }
-    if (frames > done)
-        renderUntil(frames);
+    instance.endBlock();
+    if (hostTail && (instance.takeNotices() & kNoticeTailChanged))
+        hostTail->changed(host);
     // The capture rings record all the time, silence included: a host that stopped calling
     // during quiet input would make a later repeat replay older audio. Hence no sleep status.
     return clap::kProcessContinue;
+}
+
+bool ClapPlugin::translate(const clap::EventHeader* event, int32_t frames,
+                           HostEvent* translated) const {
+    if (!isOurs(event, sizeof(clap::EventHeader)))
+        return false;
+    // An event past the block (a host's error) is taken at the block's last sample.
+    const auto frame = static_cast<int32_t>(
+        std::min<uint32_t>(event->time, static_cast<uint32_t>(std::max(frames - 1, 0))));
+    switch (event->type) {
+    case clap::kEventNoteOn:
+    case clap::kEventNoteOff:
+    case clap::kEventNoteChoke: {
+        if (!isOurs(event, sizeof(clap::NoteEvent)))
+            return false;
+        const auto& note = *reinterpret_cast<const clap::NoteEvent*>(event);
+        // Our one port, or any port.
+        return (note.portIndex == 0 || note.portIndex == -1) &&
+               noteEvent(note, event->type, frame, translated);
+    }
+    case clap::kEventMidi: {
+        if (!isOurs(event, sizeof(clap::MidiEvent)))
+            return false;
+        const auto& midi = *reinterpret_cast<const clap::MidiEvent*>(event);
+        if (midi.portIndex != 0)
+            return false;
+        *translated = HostEvent::midiMessage(frame, midi.data[0], midi.data[1], midi.data[2]);
+        return true;
+    }
+    case clap::kEventParamValue: {
+        if (!isOurs(event, sizeof(clap::ParamValueEvent)))
+            return false;
+        const auto& change = *reinterpret_cast<const clap::ParamValueEvent*>(event);
+        if (!ClapParameters::isParameter(change.paramId))
+            return false;
+        *translated = HostEvent::parameter(frame, static_cast<int32_t>(change.paramId),
+                                           parameters.instanceValue(change.paramId, change.value));
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void ClapPlugin::applyParameterEvents(const clap::InputEvents& events) {
@@ -256,8 +218,8 @@ void ClapPlugin::applyParameterEvents(const clap::InputEvents& events) {
             continue;
         const auto& change = *reinterpret_cast<const clap::ParamValueEvent*>(event);
         if (ClapParameters::isParameter(change.paramId))
-            instance.setParameter(static_cast<int32_t>(change.paramId),
-                                  parameters.instanceValue(change.paramId, change.value));
+            instance.core().setParameter(static_cast<int32_t>(change.paramId),
+                                         parameters.instanceValue(change.paramId, change.value));
     }
 }
 
@@ -304,7 +266,8 @@ const clap::PluginParams ClapPlugin::params{
     [](const clap::Plugin* p, clap::Id id, double* value) {
         if (!of(p) || !value || !ClapParameters::isParameter(id))
             return false;
-        *value = of(p)->parameters.hostValue(id);
+        *value = of(p)->parameters.hostValueOf(
+            id, of(p)->instance.core().parameter(static_cast<int32_t>(id)));
         return true;
     },
     [](const clap::Plugin* p, clap::Id id, double value, char* text, uint32_t capacity) {
@@ -320,11 +283,11 @@ const clap::PluginParams ClapPlugin::params{
 
 const clap::PluginState ClapPlugin::state{
     [](const clap::Plugin* p, const clap::OutputStream* stream) {
-        return of(p) && stream && clapstate::save(of(p)->instance, *stream);
+        return of(p) && stream && clapstate::save(of(p)->instance.core(), *stream);
     },
     [](const clap::Plugin* p, const clap::InputStream* stream) {
         ClapPlugin* self = of(p);
-        if (!self || !stream || !clapstate::load(self->instance, *stream))
+        if (!self || !stream || !clapstate::load(self->instance.core(), *stream))
             return false;
         if (self->hostParams)
             self->hostParams->rescan(self->host, clap::kParamRescanValues);
@@ -333,9 +296,10 @@ const clap::PluginState ClapPlugin::state{
 
 const clap::PluginLatency ClapPlugin::latency{[](const clap::Plugin*) -> uint32_t { return 0; }};
 
-// A repeat lasts while its note or switch is held and stops at once when released: nothing
-// sounds after the input and the notes have ended.
-const clap::PluginTail ClapPlugin::tail{[](const clap::Plugin*) -> uint32_t { return 0; }};
+// A repeat sounds on without input for as long as it is held: the tail is endless then, and
+// nothing otherwise (the repeat stops at once when released).
+const clap::PluginTail ClapPlugin::tail{
+    [](const clap::Plugin* p) -> uint32_t { return of(p) ? of(p)->instance.tail() : 0; }};
 
 ClapEditor* ClapPlugin::editorOf(const clap::Plugin* plugin) {
     ClapPlugin* self = of(plugin);

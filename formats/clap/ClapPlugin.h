@@ -11,10 +11,10 @@
 // and a bank load resets the engine at the start of the next block.
 #pragma once
 
-#include "core/RepeatInstance.h"
 #include "formats/clap/ClapEditor.h"
 #include "formats/clap/ClapParameters.h"
 #include "platform/clap/ClapExtensions.h"
+#include "plugin/PluginInstance.h"
 
 #include <atomic>
 #include <memory>
@@ -38,6 +38,8 @@ private:
     bool init();
     bool activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
     int32_t process(const clap::Process& block);
+    // A CLAP event as the plug-in layer's; false for one that plays nothing.
+    bool translate(const clap::EventHeader* event, int32_t frames, HostEvent* translated) const;
     void reset();
     const void* extension(const char* id) const;
 
@@ -58,9 +60,11 @@ private:
 
     const clap::Host* host;
     const clap::HostParams* hostParams = nullptr;
+    const clap::HostTail* hostTail = nullptr;
     clap::Plugin plugin;
-    RepeatInstance instance;
-    ClapParameters parameters{instance};
+    PluginInstance instance;
+    ClapParameters parameters{instance.parameters()};
+    PluginEditor pluginEditor{instance.core()};
     ClapEditor editor;
     std::atomic<bool> active{false};
     std::atomic<bool> processing{false};

@@ -18,7 +18,7 @@ void copyText(char* destination, const char* text, std::size_t capacity) {
 
 RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
-      instance(new (std::nothrow) RepeatInstance) {
+      instance(new (std::nothrow) PluginInstance) {
     if (!isUsable())
         return;
     if (audioMaster) {
@@ -28,13 +28,14 @@ RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
         programsAreChunks(true);
         hasVu(false);
         hasClip(false);
-        setUniqueID(kUniqueId);
+        setUniqueID(kPluginDescriptor.vst2UniqueId);
     }
     // The effect base owns the bridge from here on: registering it sets effFlagsHasEditor, and
     // the base deletes it. An instance without an editor gets none.
-    if (instance->hasEditor()) {
-        if (auto* bridge = new (std::nothrow) VstEditorBridge(this, *instance))
-            instance->setEditorHost(bridge);
+    editor.reset(new (std::nothrow) PluginEditor(instance->core()));
+    if (editor && editor->hasEditor()) {
+        if (auto* bridge = new (std::nothrow) VstEditorBridge(this, *editor))
+            editor->setEditSink(bridge);
     }
     suspend();
 }
@@ -42,27 +43,26 @@ RepeatEffect::RepeatEffect(audioMasterCallback audioMaster)
 RepeatEffect::~RepeatEffect() = default;
 
 void RepeatEffect::setParameter(int32_t index, float value) {
-    instance->setParameter(index, value);
+    instance->core().setParameter(index, value);
 }
 
 float RepeatEffect::getParameter(int32_t index) {
-    return instance->parameter(index);
+    return instance->core().parameter(index);
 }
 
 void RepeatEffect::getParameterLabel(int32_t index, char* label) {
-    instance->parameterLabel(index, label, kVstMaxParamStrLen);
+    instance->parameters().unit(index, label, kVstMaxParamStrLen);
 }
 
 void RepeatEffect::getParameterDisplay(int32_t index, char* text) {
-    // The interface promises 8 bytes for the text: an entry name longer than 7 characters
-    // ("Low-pass") shows cut, as any other text would.
-    instance->parameterDisplay(index, text, kVstMaxParamStrLen);
+    // The interface promises 8 bytes for the text: a longer entry name reads shortened.
+    instance->parameters().text(index, instance->core().parameter(index), text, kVstMaxParamStrLen);
 }
 
 bool RepeatEffect::getParameterProperties(int32_t index, VstParameterProperties* properties) {
     // Hosts draw a switch as a toggle and automate it with 0 and 1 only, the values the engine
     // acts on; every other parameter keeps the host's own view.
-    if (instance->parameterKind(index) != ParameterKind::Switch)
+    if (instance->parameters().kind(index) != ParameterKind::Switch)
         return false;
     *properties = VstParameterProperties{};
     properties->flags = kVstParameterIsSwitch;
@@ -71,49 +71,54 @@ bool RepeatEffect::getParameterProperties(int32_t index, VstParameterProperties*
 
 void RepeatEffect::getParameterName(int32_t index, char* text) {
     // Hosts give more room than the interface's 8 characters; the layout's names are longer.
-    instance->parameterName(index, text, kSlotNameSize);
+    instance->parameters().name(index, text, kSlotNameSize);
 }
 
 void RepeatEffect::setProgram(int32_t program) {
-    instance->setProgram(program);
+    instance->core().setProgram(program);
 }
 
 int32_t RepeatEffect::getProgram() {
-    return instance->program();
+    return instance->core().program();
 }
 
 void RepeatEffect::setProgramName(char* name) {
-    instance->setProgramName(name);
+    instance->core().setProgramName(name);
 }
 
 void RepeatEffect::getProgramName(char* name) {
-    instance->programName(instance->program(), name, kVstMaxProgNameLen);
+    instance->core().programName(instance->core().program(), name, kVstMaxProgNameLen);
 }
 
 bool RepeatEffect::getProgramNameIndexed(int32_t, int32_t index, char* text) {
-    return instance->programName(index, text, kVstMaxProgNameLen);
+    return instance->core().programName(index, text, kVstMaxProgNameLen);
 }
 
 bool RepeatEffect::copyProgram(int32_t destination) {
-    return instance->copyProgram(destination);
+    return instance->core().copyProgram(destination);
 }
 
 int32_t RepeatEffect::getChunk(void** data, bool isProgram) {
     // The host reads the live records; nothing is copied.
     const std::span<const std::byte> bytes =
-        isProgram ? instance->programBytes() : instance->bankBytes();
+        isProgram ? instance->core().programBytes() : instance->core().bankBytes();
     *data = const_cast<std::byte*>(bytes.data());
     return static_cast<int32_t>(bytes.size());
 }
 
 int32_t RepeatEffect::setChunk(void* data, int32_t byteSize, bool isProgram) {
     const auto size = static_cast<std::size_t>(byteSize);
-    return (isProgram ? instance->loadProgram(data, size) : instance->loadBank(data, size)) ? 1 : 0;
+    return (isProgram ? instance->core().loadProgram(data, size)
+                      : instance->core().loadBank(data, size))
+               ? 1
+               : 0;
 }
 
 int32_t RepeatEffect::processEvents(VstEvents* list) {
+    // The events wait for the next block, in the host's order; none is dropped while fewer than
+    // HostEvents::kWaitingEvents wait.
     forEachMidiEvent(*list, [this](int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
-        instance->queueMidi(offset, status, data1, data2);
+        instance->events().add(HostEvent::midiMessage(offset, status, data1, data2));
     });
     return 1;
 }
@@ -124,8 +129,9 @@ void RepeatEffect::processReplacing(float** inputs, float** outputs, int32_t sam
     // Without a valid tempo (no time info) the instance keeps the one it has.
     const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
     const double tempo = time ? time->tempo : 0.0;
-    instance->setBlockSize(updateBlockSize());
-    instance->process(inputs, outputs, sampleFrames, tempo);
+    instance->core().setBlockSize(updateBlockSize());
+    instance->beginBlock(inputs, outputs, sampleFrames, tempo);
+    instance->endBlock();
 }
 
 void RepeatEffect::process(float** inputs, float** outputs, int32_t sampleFrames) {
@@ -134,14 +140,14 @@ void RepeatEffect::process(float** inputs, float** outputs, int32_t sampleFrames
 
 void RepeatEffect::setSampleRate(float rate) {
     AudioEffectX::setSampleRate(rate);
-    instance->setSampleRate(rate);
+    instance->core().setSampleRate(rate);
 }
 
 void RepeatEffect::setBlockSize(int32_t size) {
     if (size == 0)
         return;
     AudioEffectX::setBlockSize(size);
-    instance->setBlockSize(size);
+    instance->core().setBlockSize(size);
 }
 
 void RepeatEffect::resume() {
@@ -157,17 +163,17 @@ bool RepeatEffect::getOutputProperties(int32_t index, VstPinProperties* properti
 }
 
 bool RepeatEffect::getEffectName(char* name) {
-    copyText(name, "Kestra", kVstMaxEffectNameLen);
+    copyText(name, kPluginDescriptor.name, kVstMaxEffectNameLen);
     return true;
 }
 
 bool RepeatEffect::getVendorString(char* text) {
-    copyText(text, "QNFS", kVstMaxVendorStrLen);
+    copyText(text, kPluginDescriptor.vendor, kVstMaxVendorStrLen);
     return true;
 }
 
 bool RepeatEffect::getProductString(char* text) {
-    copyText(text, "Kestra", kVstMaxProductStrLen);
+    copyText(text, kPluginDescriptor.name, kVstMaxProductStrLen);
     return true;
 }
 

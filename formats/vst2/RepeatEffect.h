@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: MIT
-// RepeatEffect: the VST 2 face of one RepeatInstance. It translates the host's dispatcher,
-// parameter, event and process calls into the instance's; its editor (VstEditorBridge) does the
-// same for the editor opcodes and turns the editor's edits into the host's automation.
+// RepeatEffect: the VST 2 face of one plug-in instance. It translates the host's dispatcher,
+// parameter, event and process calls into the plug-in layer's; its editor (VstEditorBridge) does
+// the same for the editor opcodes and turns the editor's gestures into the host's automation.
+// The bank and program chunks are the core's records as they stand, the VST 2 layout.
 //
-// Threads: as the instance's (see core/RepeatInstance.h); the effect adds no state of its own
+// Threads: as the instance's (see plugin/PluginInstance.h); the effect adds no state of its own
 // beyond what the effect base keeps.
 #pragma once
 
-#include "KestraVersion.h"
-#include "core/RepeatInstance.h"
 #include "platform/vst2/AudioEffectX.h"
+#include "plugin/Descriptor.h"
+#include "plugin/PluginEditor.h"
+#include "plugin/PluginInstance.h"
 
 #include <memory>
-
-constexpr int32_t kUniqueId = vst2::fourCharCode("KSTA");
-// The version hosts show: major * 1000 + minor * 100 + patch, so 1.0.0 is 1000.
-static_assert(kVersionMinor < 10 && kVersionPatch < 100, "the version must fit its digits");
-constexpr int32_t kVendorVersion = kVersionMajor * 1000 + kVersionMinor * 100 + kVersionPatch;
 
 class RepeatEffect : public AudioEffectX {
 public:
@@ -56,12 +53,13 @@ public:
     bool getEffectName(char* name) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
-    int32_t getVendorVersion() override { return kVendorVersion; }
+    int32_t getVendorVersion() override { return kPluginDescriptor.vst2VendorVersion; }
     int32_t canDo(char* text) override;
 
     // The instance behind the effect, for tests.
-    const RepeatInstance& repeatInstance() const { return *instance; }
+    const RepeatInstance& repeatInstance() const { return instance->core(); }
 
 private:
-    std::unique_ptr<RepeatInstance> instance;
+    std::unique_ptr<PluginInstance> instance;
+    std::unique_ptr<PluginEditor> editor; // after the instance, whose core it shows
 };

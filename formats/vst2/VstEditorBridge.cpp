@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "formats/vst2/VstEditorBridge.h"
 
-VstEditorBridge::VstEditorBridge(AudioEffectX* effect, RepeatInstance& instance)
-    : AEffEditor(effect), host(*effect), instance(instance) {
-    const EditorSize size = RepeatInstance::editorSize();
+VstEditorBridge::VstEditorBridge(AudioEffectX* effect, PluginEditor& editor)
+    : AEffEditor(effect), host(*effect), editor(editor) {
+    const EditorSize size = PluginEditor::editorSize();
     rect.right = static_cast<int16_t>(size.width);
     rect.bottom = static_cast<int16_t>(size.height);
 }
@@ -17,27 +17,27 @@ bool VstEditorBridge::getRect(ERect** answer) {
 
 bool VstEditorBridge::open(void* parentWindow) {
     AEffEditor::open(parentWindow);
-    return instance.openEditor(parentWindow);
+    return editor.openEditor(parentWindow);
 }
 
 void VstEditorBridge::close() {
-    instance.closeEditor();
+    editor.closeEditor();
     AEffEditor::close();
 }
 
 void VstEditorBridge::idle() {
-    instance.idleEditor();
+    editor.idleEditor();
 }
 
-void VstEditorBridge::beginEdit(int32_t index) {
+void VstEditorBridge::beginGesture(int32_t index) {
     host.beginEdit(index);
 }
 
-void VstEditorBridge::performEdit(int32_t index, float value) {
+void VstEditorBridge::changeValue(int32_t index, float value) {
     host.setParameterAutomated(index, value);
 }
 
-void VstEditorBridge::endEdit(int32_t index) {
+void VstEditorBridge::endGesture(int32_t index) {
     host.endEdit(index);
 }
 

@@ -36,6 +36,7 @@ Vst3EditorView::Vst3EditorView(Vst3Effect& owner) : effect(owner) {
 
 Vst3EditorView::~Vst3EditorView() {
     removed();
+    effect.viewClosed(this);
     static_cast<IEditController&>(effect).release();
 }
 
@@ -73,13 +74,13 @@ tresult Vst3EditorView::isPlatformTypeSupported(FIDString type) {
 tresult Vst3EditorView::attached(void* parent, FIDString type) {
     if (open || !parent || isPlatformTypeSupported(type) != kResultTrue)
         return kResultFalse;
-    if (!effect.instance().openEditor(parent))
+    if (!effect.editor().openEditor(parent))
         return kResultFalse;
     open = true;
     parentWindow = parent;
 #if defined(_WIN32)
-    SetTimer(static_cast<HWND>(parent), reinterpret_cast<UINT_PTR>(this), kIdleIntervalMs,
-             &idleTimer);
+    SetTimer(static_cast<HWND>(parent), reinterpret_cast<UINT_PTR>(this),
+             PluginEditor::kIdleIntervalMs, &idleTimer);
 #else
     // The run loop comes with the plug frame; some hosts offer it in their context instead.
     void* found = nullptr;
@@ -89,7 +90,7 @@ tresult Vst3EditorView::attached(void* parent, FIDString type) {
     }
     if (found) {
         runLoop = static_cast<IRunLoop*>(found);
-        if (runLoop->registerTimer(this, kIdleIntervalMs) != kResultOk) {
+        if (runLoop->registerTimer(this, PluginEditor::kIdleIntervalMs) != kResultOk) {
             runLoop->release();
             runLoop = nullptr;
         }
@@ -114,7 +115,7 @@ tresult Vst3EditorView::removed() {
     if (!open)
         return kResultOk;
     stopTimer();
-    effect.instance().closeEditor();
+    effect.editor().closeEditor();
     open = false;
     parentWindow = nullptr;
     return kResultOk;
@@ -128,7 +129,7 @@ void Vst3EditorView::onTimer() {
 tresult Vst3EditorView::getSize(ViewRect* size) {
     if (!size)
         return kInvalidArgument;
-    const EditorSize editor = RepeatInstance::editorSize();
+    const EditorSize editor = PluginEditor::editorSize();
     *size = {0, 0, editor.width, editor.height};
     return kResultOk;
 }
@@ -145,7 +146,7 @@ tresult Vst3EditorView::setFrame(IPlugFrame* newFrame) {
 tresult Vst3EditorView::checkSizeConstraint(ViewRect* rect) {
     if (!rect)
         return kInvalidArgument;
-    const EditorSize editor = RepeatInstance::editorSize();
+    const EditorSize editor = PluginEditor::editorSize();
     rect->right = rect->left + editor.width;
     rect->bottom = rect->top + editor.height;
     return kResultOk;

@@ -56,8 +56,6 @@ public:
     void onTimer();
 #endif
 
-    static constexpr uint32_t kIdleIntervalMs = 30;
-
 private:
     explicit Vst3EditorView(Vst3Effect& effect);
     ~Vst3EditorView();

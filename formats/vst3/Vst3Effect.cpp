@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "formats/vst3/Vst3Effect.h"
 
-#include "formats/vst3/BankState.h"
+#include "formats/vst3/StreamBytes.h"
 #include "formats/vst3/Utf16Text.h"
 #include "formats/vst3/Vst3EditorView.h"
 
@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "plugin/StateCodec.h"
 
 namespace kestra_vst3 {
 namespace {
@@ -32,14 +34,6 @@ int32_t programOf(ParamValue normalized) {
     return static_cast<int32_t>(std::lround(clampUnit(normalized) * kLastProgram));
 }
 
-// The VST 2 display text of a value: five decimals, cut to the 7 characters of a VST 2
-// parameter text (the instance shows only its current value).
-void vst2Display(float value, char* text, std::size_t size) {
-    char display[8];
-    std::snprintf(display, sizeof display, "%.5f", static_cast<double>(value));
-    std::snprintf(text, size, "%s", display);
-}
-
 } // namespace
 
 Vst3Effect* Vst3Effect::create() {
@@ -47,21 +41,23 @@ Vst3Effect* Vst3Effect::create() {
     if (!effect)
         return nullptr;
     try {
-        effect->kestra.reset(new (std::nothrow) RepeatInstance());
+        effect->kestra.reset(new (std::nothrow) PluginInstance());
     } catch (...) {
         effect->kestra.reset();
     }
-    if (!effect->kestra || !effect->kestra->isUsable()) {
+    if (effect->kestra)
+        effect->editorOfInstance.reset(new (std::nothrow) PluginEditor(effect->kestra->core()));
+    if (!effect->kestra || !effect->kestra->isUsable() || !effect->editorOfInstance) {
         delete effect;
         return nullptr;
     }
-    effect->kestra->setEditorHost(effect);
+    effect->editorOfInstance->setEditSink(effect);
     return effect;
 }
 
 Vst3Effect::~Vst3Effect() {
-    if (kestra)
-        kestra->closeEditor();
+    if (editorOfInstance)
+        editorOfInstance->closeEditor();
     if (componentHandler)
         componentHandler->release();
     if (context)
@@ -178,27 +174,21 @@ tresult Vst3Effect::setComponentBank(IBStream* state) {
 tresult Vst3Effect::getComponentBank(IBStream* state) {
     if (!state)
         return kInvalidArgument;
-    // The core's copy reads each parameter value whole while the audio thread may store one.
-    const std::size_t size = kestra->bankBytes().size();
-    std::unique_ptr<uint8_t[]> bank(new (std::nothrow) uint8_t[size]);
-    if (!bank)
+    const std::vector<std::byte> bytes = StateCodec::save(kestra->core());
+    if (bytes.empty())
         return kOutOfMemory;
-    kestra->copyBank(bank.get());
-    return writeBankState(*state, {bank.get(), size}) ? kResultOk : kResultFalse;
+    return writeStream(*state, bytes) ? kResultOk : kResultFalse;
 }
 
-// The bank is read whole into memory of its own before the instance sees it, so a stream that
+// The state is read whole into memory of its own before the instance sees it, so a stream that
 // turns out short, long or foreign changes nothing.
 tresult Vst3Effect::loadState(IBStream* state) {
     if (!state)
         return kInvalidArgument;
-    const std::size_t size = kestra->bankBytes().size();
-    std::unique_ptr<uint8_t[]> bank(new (std::nothrow) uint8_t[size]);
-    if (!bank)
-        return kOutOfMemory;
-    if (!readBankState(*state, {bank.get(), size}))
+    std::vector<std::byte> bytes;
+    if (!readStream(*state, StateCodec::kMaxStateSize, bytes))
         return kResultFalse;
-    return kestra->loadBank(bank.get(), size) ? kResultOk : kResultFalse;
+    return StateCodec::load(kestra->core(), bytes) ? kResultOk : kResultFalse;
 }
 
 tresult Vst3Effect::setBusArrangements(SpeakerArrangement* inputs, int32_t numIns,
@@ -225,8 +215,7 @@ tresult Vst3Effect::setupProcessing(ProcessSetup& setup) {
         !std::isfinite(setup.sampleRate) || setup.sampleRate < 1.0 ||
         setup.sampleRate > 2147483647.0)
         return kResultFalse;
-    kestra->setSampleRate(setup.sampleRate);
-    kestra->setBlockSize(setup.maxSamplesPerBlock);
+    kestra->activate(setup.sampleRate, setup.maxSamplesPerBlock);
     return kResultOk;
 }
 
@@ -237,9 +226,9 @@ tresult Vst3Effect::setProcessing(TBool) {
 void Vst3Effect::queueParameterChanges(IParameterChanges* changes, int32_t frames) {
     if (!changes)
         return;
-    const int32_t queues = changes->getParameterCount();
-    for (int32_t q = 0; q < queues; ++q) {
-        IParamValueQueue* queue = changes->getParameterData(q);
+    const int32_t count = changes->getParameterCount();
+    for (int32_t c = 0; c < count; ++c) {
+        IParamValueQueue* queue = changes->getParameterData(c);
         if (!queue)
             continue;
         const ParamID id = queue->getParameterId();
@@ -252,19 +241,15 @@ void Vst3Effect::queueParameterChanges(IParameterChanges* changes, int32_t frame
             offset = std::clamp(offset, 0, std::max(frames - 1, 0));
             if (isInstanceParameter(id)) {
                 const auto index = static_cast<int32_t>(id);
-                if (frames > 0)
-                    kestra->queueParameter(offset, index, instanceValue(index, value));
-                else
-                    kestra->setParameter(index, instanceValue(index, value));
-            } else if (id == kResetParameter && frames > 0) {
-                kestra->queueMidi(offset, 0xB0, kAllNotesOff, 0);
-            } else if (id == kProgramParameter && p + 1 == points) {
+                kestra->events().add(HostEvent::parameter(
+                    offset, index, model().internalOfNormalized(index, value)));
+            } else if (id == kResetParameter) {
+                kestra->events().add(HostEvent::allNotesOff(offset));
+            } else if (id == kProgramParameter && p + 1 == points &&
+                       programOf(value) != kestra->core().program()) {
                 // A program change applies as a whole, before the block: it resets the engine.
-                // The host hears of the new values from the user-interface thread.
-                if (programOf(value) != kestra->program()) {
-                    kestra->setProgram(programOf(value));
-                    valuesChangedByProgram.store(true, std::memory_order_release);
-                }
+                kestra->selectProgram(programOf(value));
+                programValuesToReport.store(true, std::memory_order_release);
             }
         }
     }
@@ -281,55 +266,59 @@ void Vst3Effect::queueEvents(IEventList* events, int32_t frames) {
         const int32_t offset = std::clamp(event.sampleOffset, 0, std::max(frames - 1, 0));
         if (event.type == Event::kNoteOnEvent) {
             const NoteOnEvent& note = event.noteOn;
-            if (note.pitch < 0 || note.pitch > 127)
-                continue;
-            // A note-on is never velocity 0 here: VST 2 would read that as a note-off.
-            const double velocity = clampUnit(note.velocity);
-            const auto midiVelocity =
-                static_cast<uint8_t>(std::clamp(std::lround(velocity * 127.0), 1L, 127L));
-            kestra->queueMidi(offset, static_cast<uint8_t>(0x90 | (note.channel & 0x0F)),
-                              static_cast<uint8_t>(note.pitch), midiVelocity);
+            if (note.pitch >= 0 && note.pitch <= 127)
+                kestra->events().add(
+                    HostEvent::noteOn(offset, note.channel & 0x0F, note.pitch, note.velocity));
         } else if (event.type == Event::kNoteOffEvent) {
             const NoteOffEvent& note = event.noteOff;
-            if (note.pitch < 0 || note.pitch > 127)
-                continue;
-            const auto midiVelocity =
-                static_cast<uint8_t>(std::lround(clampUnit(note.velocity) * 127.0));
-            kestra->queueMidi(offset, static_cast<uint8_t>(0x80 | (note.channel & 0x0F)),
-                              static_cast<uint8_t>(note.pitch), midiVelocity);
+            if (note.pitch >= 0 && note.pitch <= 127)
+                kestra->events().add(HostEvent::noteOff(offset, note.channel & 0x0F, note.pitch));
         }
     }
+}
+
+void Vst3Effect::reportProgramValues(IParameterChanges* out) {
+    if (!out || !programValuesToReport.exchange(false, std::memory_order_acq_rel))
+        return;
+    auto report = [out](ParamID id, ParamValue value) {
+        int32_t queueIndex = 0;
+        int32_t pointIndex = 0;
+        if (IParamValueQueue* queue = out->addParameterData(id, queueIndex))
+            queue->addPoint(0, value, pointIndex);
+    };
+    report(kProgramParameter, static_cast<double>(kestra->core().program()) / kLastProgram);
+    for (int32_t index = 0; index < RepeatInstance::parameterCount(); ++index)
+        report(static_cast<ParamID>(index),
+               model().normalizedOf(index, kestra->core().parameter(index)));
 }
 
 tresult Vst3Effect::process(ProcessData& data) {
     if (data.symbolicSampleSize != kSample32)
         return kResultFalse;
-    float* inputs[kNumChannels] = {};
-    float* outputs[kNumChannels] = {};
-    const bool haveAudio = data.numSamples > 0 && data.numInputs >= 1 && data.numOutputs >= 1 &&
-                           data.inputs && data.outputs &&
-                           data.inputs[0].numChannels >= kNumChannels &&
-                           data.outputs[0].numChannels >= kNumChannels &&
-                           data.inputs[0].channelBuffers32 && data.outputs[0].channelBuffers32;
-    if (haveAudio) {
-        for (int32_t c = 0; c < kNumChannels; ++c) {
-            inputs[c] = data.inputs[0].channelBuffers32[c];
-            outputs[c] = data.outputs[0].channelBuffers32[c];
-        }
-    }
-    const bool buffersPresent = haveAudio && inputs[0] && inputs[1] && outputs[0] && outputs[1];
-    // Without buffers (a host flushing parameters) the block is empty: the parameter changes
-    // apply at once and the notes, having no sample, are dropped.
-    const int32_t frames = buffersPresent ? data.numSamples : 0;
-    queueParameterChanges(data.inputParameterChanges, frames);
-    if (frames == 0)
-        return kResultOk;
-    queueEvents(data.inputEvents, frames);
+    const bool haveOutputs =
+        data.numSamples > 0 && data.numOutputs >= 1 && data.outputs &&
+        data.outputs[0].numChannels >= kNumChannels && data.outputs[0].channelBuffers32 &&
+        data.outputs[0].channelBuffers32[0] && data.outputs[0].channelBuffers32[1];
+    // Without outputs (a host flushing parameters) the block has no samples; without inputs (an
+    // input bus switched off) the plug-in hears silence.
+    const int32_t frames = haveOutputs ? data.numSamples : 0;
+    float* const* outputs = haveOutputs ? data.outputs[0].channelBuffers32 : nullptr;
+    const bool haveInputs = data.numInputs >= 1 && data.inputs &&
+                            data.inputs[0].numChannels >= kNumChannels &&
+                            data.inputs[0].channelBuffers32;
+    const float* const* inputs =
+        haveInputs ? const_cast<const float* const*>(data.inputs[0].channelBuffers32) : nullptr;
     const ProcessContext* context = data.processContext;
     const double tempo =
         context && (context->state & ProcessContext::kTempoValid) ? context->tempo : 0.0;
-    kestra->process(inputs, outputs, frames, tempo);
-    data.outputs[0].silenceFlags = 0;
+
+    kestra->beginBlock(inputs, outputs, frames, tempo);
+    queueParameterChanges(data.inputParameterChanges, frames);
+    queueEvents(data.inputEvents, frames);
+    kestra->endBlock();
+    reportProgramValues(data.outputParameterChanges);
+    if (haveOutputs)
+        data.outputs[0].silenceFlags = 0;
     return kResultOk;
 }
 
@@ -346,43 +335,6 @@ tresult Vst3Effect::getControllerState(IBStream*) {
     return kResultOk;
 }
 
-int32_t Vst3Effect::stepCount(int32_t index) const {
-    switch (kestra->parameterKind(index)) {
-    case ParameterKind::Switch:
-        return 1;
-    case ParameterKind::Menu:
-        return std::max(kestra->menuEntryCount(index) - 1, 0);
-    case ParameterKind::Continuous:
-        break;
-    }
-    return 0;
-}
-
-// Menus: step k of the VST 3 value is menu entry k, the VST 2 value k / 128. Switches: off and
-// on, the VST 2 values 0 and 1. Everything else is the same number.
-float Vst3Effect::instanceValue(int32_t index, ParamValue normalized) const {
-    const double value = clampUnit(normalized);
-    const int32_t steps = stepCount(index);
-    switch (kestra->parameterKind(index)) {
-    case ParameterKind::Switch:
-        return value >= 0.5 ? 1.0f : 0.0f;
-    case ParameterKind::Menu:
-        return RepeatInstance::menuEntryValue(static_cast<int32_t>(std::lround(value * steps)));
-    case ParameterKind::Continuous:
-        break;
-    }
-    return static_cast<float>(value);
-}
-
-ParamValue Vst3Effect::normalizedValue(int32_t index, float value) const {
-    if (kestra->parameterKind(index) == ParameterKind::Menu) {
-        const int32_t steps = stepCount(index);
-        const double entry = static_cast<double>(value) / RepeatInstance::menuEntryValue(1);
-        return steps > 0 ? clampUnit(entry / steps) : 0.0;
-    }
-    return clampUnit(value);
-}
-
 tresult Vst3Effect::getParameterInfo(int32_t index, ParameterInfo& info) {
     if (index < 0 || index >= kVst3ParameterCount)
         return kInvalidArgument;
@@ -391,15 +343,21 @@ tresult Vst3Effect::getParameterInfo(int32_t index, ParameterInfo& info) {
     info.unitId = kRootUnitId;
     char text[128] = {};
     if (isInstanceParameter(info.id)) {
-        kestra->parameterName(index, text, sizeof text);
+        model().name(index, text, sizeof text);
         toUtf16(info.title, 128, text);
         toUtf16(info.shortTitle, 128, text);
-        kestra->parameterLabel(index, text, sizeof text);
+        model().unit(index, text, sizeof text);
         toUtf16(info.units, 128, text);
-        info.stepCount = stepCount(index);
-        info.defaultNormalizedValue = 0.0; // a fresh program holds 0 everywhere
-        info.flags = ParameterInfo::kCanAutomate;
-        if (kestra->parameterKind(index) == ParameterKind::Menu)
+        info.stepCount = model().stepCount(index);
+        info.defaultNormalizedValue = model().normalizedOf(index, model().defaultValue(index));
+        const ParameterFlags flags = model().flags(index);
+        if (flags.automatable)
+            info.flags |= ParameterInfo::kCanAutomate;
+        if (flags.hidden)
+            info.flags |= ParameterInfo::kIsHidden;
+        if (flags.readOnly)
+            info.flags |= ParameterInfo::kIsReadOnly;
+        if (model().kind(index) == ParameterKind::Menu)
             info.flags |= ParameterInfo::kIsList;
     } else if (info.id == kProgramParameter) {
         toUtf16(info.title, 128, "Program");
@@ -408,9 +366,10 @@ tresult Vst3Effect::getParameterInfo(int32_t index, ParameterInfo& info) {
         info.flags =
             ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsProgramChange;
     } else {
+        // Driven only by the MIDI controllers mapped to it; no user sets or automates it.
         toUtf16(info.title, 128, "MIDI reset");
         toUtf16(info.shortTitle, 128, "Reset");
-        info.flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsHidden;
+        info.flags = ParameterInfo::kIsHidden | ParameterInfo::kIsReadOnly;
     }
     return kResultOk;
 }
@@ -421,21 +380,9 @@ tresult Vst3Effect::getParamStringByValue(ParamID id, ParamValue value, String12
     char display[128] = {};
     if (isInstanceParameter(id)) {
         const auto index = static_cast<int32_t>(id);
-        switch (kestra->parameterKind(index)) {
-        case ParameterKind::Switch:
-            std::snprintf(display, sizeof display, "%s", value >= 0.5 ? "On" : "Off");
-            break;
-        case ParameterKind::Menu:
-            kestra->menuEntryName(
-                index, static_cast<int32_t>(std::lround(clampUnit(value) * stepCount(index))),
-                display, sizeof display);
-            break;
-        case ParameterKind::Continuous:
-            vst2Display(instanceValue(index, value), display, sizeof display);
-            break;
-        }
+        model().text(index, model().internalOfNormalized(index, value), display, sizeof display);
     } else if (id == kProgramParameter) {
-        kestra->programName(programOf(value), display, sizeof display);
+        kestra->core().programName(programOf(value), display, sizeof display);
     } else if (id != kResetParameter) {
         return kInvalidArgument;
     }
@@ -449,28 +396,10 @@ tresult Vst3Effect::getParamValueByString(ParamID id, char16* text, ParamValue& 
     const auto index = static_cast<int32_t>(id);
     char given[128] = {};
     fromUtf16(given, sizeof given, text);
-    const int32_t steps = stepCount(index);
-    if (kestra->parameterKind(index) == ParameterKind::Switch) {
-        if (std::strcmp(given, "On") == 0 || std::strcmp(given, "Off") == 0) {
-            value = given[1] == 'n' ? 1.0 : 0.0;
-            return kResultOk;
-        }
-    } else if (kestra->parameterKind(index) == ParameterKind::Menu) {
-        for (int32_t k = 0; k <= steps; ++k) {
-            char entry[128] = {};
-            kestra->menuEntryName(index, k, entry, sizeof entry);
-            if (std::strcmp(entry, given) == 0) {
-                value = steps > 0 ? static_cast<double>(k) / steps : 0.0;
-                return kResultOk;
-            }
-        }
+    float internal = 0.0f;
+    if (model().read(index, given, &internal) != TextReading::Read)
         return kResultFalse;
-    }
-    char* end = nullptr;
-    const double number = std::strtod(given, &end);
-    if (end == given || !std::isfinite(number))
-        return kResultFalse;
-    value = clampUnit(number);
+    value = model().normalizedOf(index, internal);
     return kResultOk;
 }
 
@@ -478,9 +407,9 @@ ParamValue Vst3Effect::normalizedParamToPlain(ParamID id, ParamValue value) {
     if (id == kProgramParameter)
         return programOf(value);
     if (isInstanceParameter(id)) {
-        const int32_t steps = stepCount(static_cast<int32_t>(id));
-        if (steps > 0)
-            return static_cast<double>(std::lround(clampUnit(value) * steps));
+        const auto index = static_cast<int32_t>(id);
+        if (model().stepCount(index) > 0)
+            return model().plainOf(index, model().internalOfNormalized(index, value));
     }
     return value;
 }
@@ -489,9 +418,9 @@ ParamValue Vst3Effect::plainParamToNormalized(ParamID id, ParamValue plain) {
     if (id == kProgramParameter)
         return clampUnit(plain / kLastProgram);
     if (isInstanceParameter(id)) {
-        const int32_t steps = stepCount(static_cast<int32_t>(id));
-        if (steps > 0)
-            return clampUnit(plain / steps);
+        const auto index = static_cast<int32_t>(id);
+        if (model().stepCount(index) > 0)
+            return model().normalizedOf(index, model().internalOfPlain(index, plain));
     }
     return plain;
 }
@@ -499,24 +428,25 @@ ParamValue Vst3Effect::plainParamToNormalized(ParamID id, ParamValue plain) {
 ParamValue Vst3Effect::getParamNormalized(ParamID id) {
     if (isInstanceParameter(id)) {
         const auto index = static_cast<int32_t>(id);
-        return normalizedValue(index, kestra->parameter(index));
+        return model().normalizedOf(index, kestra->core().parameter(index));
     }
     if (id == kProgramParameter)
-        return static_cast<double>(kestra->program()) / kLastProgram;
+        return static_cast<double>(kestra->core().program()) / kLastProgram;
     return 0.0;
 }
 
 tresult Vst3Effect::setParamNormalized(ParamID id, ParamValue value) {
     if (isInstanceParameter(id)) {
         const auto index = static_cast<int32_t>(id);
-        kestra->setParameter(index, instanceValue(index, value));
+        kestra->core().setParameter(index, model().internalOfNormalized(index, value));
         return kResultOk;
     }
     if (id == kProgramParameter) {
-        if (programOf(value) != kestra->program()) {
-            kestra->setProgram(programOf(value));
-            if (componentHandler)
-                componentHandler->restartComponent(kParamValuesChanged);
+        // The host may hold its own locks here (Ardour does): it hears of the new values later,
+        // from the next block and the next idle, never from inside this call.
+        if (programOf(value) != kestra->core().program()) {
+            kestra->selectProgram(programOf(value));
+            programValuesToReport.store(true, std::memory_order_release);
         }
         return kResultOk;
     }
@@ -524,9 +454,17 @@ tresult Vst3Effect::setParamNormalized(ParamID id, ParamValue value) {
 }
 
 void Vst3Effect::idleOnUserInterfaceThread() {
-    if (valuesChangedByProgram.exchange(false, std::memory_order_acquire) && componentHandler)
+    const uint32_t notices = kestra->takeNotices();
+    if (componentHandler && (notices & kNoticeValuesChanged))
         componentHandler->restartComponent(kParamValuesChanged);
-    kestra->idleEditor();
+    if (componentHandler && (notices & kNoticeTailChanged))
+        componentHandler->restartComponent(kLatencyChanged);
+    editorOfInstance->idleEditor();
+}
+
+void Vst3Effect::viewClosed(const IPlugView* closed) {
+    if (view == closed)
+        view = nullptr;
 }
 
 tresult Vst3Effect::setComponentHandler(IComponentHandler* handler) {
@@ -541,39 +479,26 @@ tresult Vst3Effect::setComponentHandler(IComponentHandler* handler) {
 }
 
 IPlugView* Vst3Effect::createView(FIDString name) {
-    if (!name || std::strcmp(name, kEditorViewType) != 0)
+    // One editor, one view: a second view would take the first one's window.
+    if (!name || std::strcmp(name, kEditorViewType) != 0 || view)
         return nullptr;
-    return Vst3EditorView::create(*this);
+    Vst3EditorView* created = Vst3EditorView::create(*this);
+    view = created;
+    return created;
 }
 
-// VST 3 hosts expect every value change of an edit inside a begin and an end; a change the
-// editor makes outside a gesture of its own becomes a gesture of one change.
-void Vst3Effect::beginEdit(int32_t index) {
-    if (!isInstanceParameter(static_cast<ParamID>(index)))
-        return;
-    gestureOpen[index] = true;
+void Vst3Effect::beginGesture(int32_t index) {
     if (componentHandler)
         componentHandler->beginEdit(static_cast<ParamID>(index));
 }
 
-void Vst3Effect::performEdit(int32_t index, float value) {
-    if (!isInstanceParameter(static_cast<ParamID>(index)))
-        return;
-    kestra->setParameter(index, value);
-    if (!componentHandler)
-        return;
-    const auto id = static_cast<ParamID>(index);
-    if (!gestureOpen[index])
-        componentHandler->beginEdit(id);
-    componentHandler->performEdit(id, normalizedValue(index, value));
-    if (!gestureOpen[index])
-        componentHandler->endEdit(id);
+void Vst3Effect::changeValue(int32_t index, float value) {
+    if (componentHandler)
+        componentHandler->performEdit(static_cast<ParamID>(index),
+                                      model().normalizedOf(index, value));
 }
 
-void Vst3Effect::endEdit(int32_t index) {
-    if (!isInstanceParameter(static_cast<ParamID>(index)))
-        return;
-    gestureOpen[index] = false;
+void Vst3Effect::endGesture(int32_t index) {
     if (componentHandler)
         componentHandler->endEdit(static_cast<ParamID>(index));
 }
@@ -594,7 +519,7 @@ tresult Vst3Effect::getUnitInfo(int32_t unitIndex, UnitInfo& info) {
     info.id = kRootUnitId;
     info.parentUnitId = kNoParentUnitId;
     info.programListId = kProgramListId;
-    toUtf16(info.name, 128, "Kestra");
+    toUtf16(info.name, 128, kPluginDescriptor.name);
     return kResultOk;
 }
 
@@ -612,7 +537,7 @@ tresult Vst3Effect::getProgramName(int32_t listId, int32_t programIndex, String1
     if (listId != kProgramListId || programIndex < 0 || programIndex > kLastProgram || !name)
         return kInvalidArgument;
     char text[128] = {};
-    kestra->programName(programIndex, text, sizeof text);
+    kestra->core().programName(programIndex, text, sizeof text);
     toUtf16(name, 128, text);
     return kResultOk;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Kestra as a VST 3 plug-in: one object that is the component, its audio processor and its edit
 // controller, with MIDI controller mapping and the program list. It translates the host's calls
-// to the instance core (RepeatInstance) and back.
+// to the plug-in layer (PluginInstance) and back. One object rather than two: the controller
+// then reads the instance's own values and state, and never needs a message channel to the
+// processor, which hosts implement unevenly; Ardour and the SDK validator accept it.
 //
 // Threads: process, setProcessing and setupProcessing come from the host's audio thread (the
 // latter two while processing is off); the controller calls and the view from its user-interface
@@ -12,9 +14,10 @@
 // repeats at its sample, as those controllers do for VST 2.
 #pragma once
 
-#include "core/EditorHost.h"
-#include "core/RepeatInstance.h"
 #include "platform/vst3/Vst3Controller.h"
+#include "plugin/Descriptor.h"
+#include "plugin/PluginEditor.h"
+#include "plugin/PluginInstance.h"
 
 #include <atomic>
 #include <memory>
@@ -30,7 +33,8 @@ inline constexpr int32_t kProgramListId = 0;
 
 // The class id hosts store in their projects; it never changes.
 inline constexpr Uid kEffectClassId =
-    Uid::fromWords(0x6B657374, 0x7261A513, 0x9C4E2D71, 0x0F3A8B56);
+    Uid::fromWords(kPluginDescriptor.vst3ClassIdWords[0], kPluginDescriptor.vst3ClassIdWords[1],
+                   kPluginDescriptor.vst3ClassIdWords[2], kPluginDescriptor.vst3ClassIdWords[3]);
 
 // The two sides that have a state of their own: the component's (the bank) and the
 // controller's (nothing). Each forwards to a name of its own, so that one object can be both.
@@ -62,7 +66,7 @@ class Vst3Effect final : public ComponentSide,
                          public IMidiMapping,
                          public IUnitInfo,
                          public IProcessContextRequirements,
-                         private EditorHost {
+                         private EditSink {
 public:
     // Null when the instance cannot be built; the answer holds one reference.
     static Vst3Effect* create();
@@ -97,7 +101,7 @@ public:
     tresult VST3_CALL setupProcessing(ProcessSetup& setup) override;
     tresult VST3_CALL setProcessing(TBool state) override;
     tresult VST3_CALL process(ProcessData& data) override;
-    uint32_t VST3_CALL getTailSamples() override { return 0; }
+    uint32_t VST3_CALL getTailSamples() override { return kestra->tail(); }
 
     // IProcessContextRequirements: the tempo is all the instance reads of the transport.
     uint32_t VST3_CALL getProcessContextRequirements() override {
@@ -142,10 +146,12 @@ public:
     }
 
     // For the view.
-    RepeatInstance& instance() { return *kestra; }
+    PluginEditor& editor() { return *editorOfInstance; }
     // The periodic work of the user-interface thread while the editor is open: the editor's
-    // idle, and telling the host of parameter values a program change in a block has changed.
+    // idle, and the host notices (values a program change replaced, the tail).
     void idleOnUserInterfaceThread();
+    // The view is gone: another may be made.
+    void viewClosed(const IPlugView* view);
     // The context the host initialised the plug-in with (null before), where some hosts offer
     // their run loop too.
     FUnknown* hostContext() const { return context; }
@@ -159,28 +165,26 @@ private:
     tresult setControllerState(IBStream* state) override;
     tresult getControllerState(IBStream* state) override;
 
-    // EditorHost: the editor's edits apply to the instance and go to the host's component
-    // handler.
-    void beginEdit(int32_t index) override;
-    void performEdit(int32_t index, float value) override;
-    void endEdit(int32_t index) override;
+    // EditSink: the editor's gestures go to the host's component handler.
+    void beginGesture(int32_t index) override;
+    void changeValue(int32_t index, float value) override;
+    void endGesture(int32_t index) override;
 
-    // Normalised VST 3 values and the VST 2 parameter values of the instance.
-    float instanceValue(int32_t index, ParamValue normalized) const;
-    ParamValue normalizedValue(int32_t index, float value) const;
-    int32_t stepCount(int32_t index) const;
+    const ParameterModel& model() const { return kestra->parameters(); }
     tresult loadState(IBStream* state);
     void queueParameterChanges(IParameterChanges* changes, int32_t frames);
     void queueEvents(IEventList* events, int32_t frames);
+    // Tells the host, from the audio thread, every parameter value a program change replaced.
+    void reportProgramValues(IParameterChanges* out);
 
     std::atomic<uint32_t> references{1};
-    std::unique_ptr<RepeatInstance> kestra;
-    IComponentHandler* componentHandler = nullptr; // one reference held
-    FUnknown* context = nullptr;                   // one reference held
-    // Set by the audio thread when a program change in a block changed the parameter values.
-    std::atomic<bool> valuesChangedByProgram{false};
-    // Which parameters the editor is inside a gesture of (user-interface thread only).
-    bool gestureOpen[RepeatInstance::parameterCount()] = {};
+    std::unique_ptr<PluginInstance> kestra;
+    std::unique_ptr<PluginEditor> editorOfInstance; // after the instance, whose core it shows
+    IComponentHandler* componentHandler = nullptr;  // one reference held
+    FUnknown* context = nullptr;                    // one reference held
+    // Set when a program change replaced the values; the next block reports them to the host.
+    std::atomic<bool> programValuesToReport{false};
+    const IPlugView* view = nullptr; // the one view there may be (user-interface thread)
 };
 
 } // namespace kestra_vst3

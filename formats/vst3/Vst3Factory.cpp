@@ -3,6 +3,7 @@
 
 #include "formats/vst3/Utf16Text.h"
 #include "formats/vst3/Vst3Effect.h"
+#include "plugin/Descriptor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,9 +11,9 @@
 namespace kestra_vst3 {
 namespace {
 
-constexpr const char* kVendor = "QNFS";
-constexpr const char* kName = "Kestra";
-constexpr const char* kVersion = "1.0.0";
+constexpr const char* kVendor = kPluginDescriptor.vendor;
+constexpr const char* kName = kPluginDescriptor.name;
+constexpr const char* kVersion = kPluginDescriptor.versionText;
 // The interface version the declarations were written from.
 constexpr const char* kInterfaceVersion = "VST 3.7.14";
 
@@ -67,7 +68,7 @@ tresult Vst3Factory::getClassInfo2(int32_t index, PClassInfo2* info) {
     info->cardinality = PClassInfo::kManyInstances;
     copyText(info->category, kAudioEffectClass);
     copyText(info->name, kName);
-    copyText(info->subCategories, kEffectSubCategory);
+    copyText(info->subCategories, kPluginDescriptor.vst3SubCategories);
     copyText(info->vendor, kVendor);
     copyText(info->version, kVersion);
     copyText(info->sdkVersion, kInterfaceVersion);
@@ -82,7 +83,7 @@ tresult Vst3Factory::getClassInfoUnicode(int32_t index, PClassInfoW* info) {
     info->cardinality = PClassInfo::kManyInstances;
     copyText(info->category, kAudioEffectClass);
     toUtf16(info->name, 64, kName);
-    copyText(info->subCategories, kEffectSubCategory);
+    copyText(info->subCategories, kPluginDescriptor.vst3SubCategories);
     toUtf16(info->vendor, 64, kVendor);
     toUtf16(info->version, 64, kVersion);
     toUtf16(info->sdkVersion, 64, kInterfaceVersion);

@@ -56,8 +56,8 @@ TEST_F(HostDisplayTest, MenusShowTheirEntrySwitchesOnOrOffTheRestTheirValue) {
         {0, 2 * kMenuStep, "Pitched"},
         {0, 3 * kMenuStep, ""}, // mode 3 is no entry
         {7, 0.0f, "Off"},
-        {7, 0.007812f, "Low-pas"},
-        {7, 2 * kMenuStep, "High-pa"},
+        {7, 0.007812f, "Lo-pass"},
+        {7, 2 * kMenuStep, "Hi-pass"},
         {7, 0.0039f, ""},
         {5, 1.0f, "On"},
         {5, 0.0f, "Off"},

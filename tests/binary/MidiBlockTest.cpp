@@ -116,7 +116,7 @@ TEST_F(MidiBlockTest, MessagesThatStartAndStopTheRepeat) {
     }
 }
 
-TEST_F(MidiBlockTest, SysexIsNotQueuedAndThe129thEventIsDropped) {
+TEST_F(MidiBlockTest, SysexIsNotQueuedAndNoEventIsDropped) {
     // A system-exclusive event whose bytes, read as a MIDI event, would be a note-on.
     VstMidiEvent sysex = midi(0, 0x90, 50, 100);
     sysex.type = kVstSysExType;
@@ -124,9 +124,16 @@ TEST_F(MidiBlockTest, SysexIsNotQueuedAndThe129thEventIsDropped) {
     stream->block(kBlock);
     EXPECT_EQ(stream->firstMismatch(0, stream->time, 0), -1);
 
-    stream->send(std::vector<VstMidiEvent>(128, midi(1 << 30, 0xB0, 64, 0)));
+    // More events than the core's queue holds, due far later: the note behind them plays, and
+    // its note-off behind as many more ends it.
+    stream->send(std::vector<VstMidiEvent>(200, midi(1 << 30, 0xB0, 64, 0)));
     stream->block(kBlock, {midi(0, 0x90, 50, 100)});
-    EXPECT_EQ(stream->firstMismatch(0, stream->time, 0), -1) << "the note did not fit";
+    const int64_t from = stream->time - kBlock;
+    EXPECT_EQ(stream->firstMismatch(from, stream->time, kOneBeat), -1) << "the note played";
+    stream->send(std::vector<VstMidiEvent>(200, midi(1 << 30, 0xB0, 64, 0)));
+    stream->block(kBlock, {midi(0, 0x80, 50, 0)});
+    EXPECT_EQ(stream->firstMismatch(stream->time - kBlock, stream->time, 0), -1)
+        << "the note-off played";
 }
 
 TEST_F(MidiBlockTest, TempoChangesBelowTheThresholdAreIgnored) {

@@ -105,14 +105,16 @@ struct ParameterCase {
     bool stepped;
     bool menu;
     double maximum;
+    bool spare; // hidden, read-only, no automation lane
 };
 
-TEST_F(ClapPluginTest, TenAutomatableParametersWithTheirNamesAndSteps) {
+TEST_F(ClapPluginTest, TenParametersWithTheirNamesStepsAndFlags) {
     const ParameterCase cases[kParameters] = {
-        {"Mode", true, true, 2},        {"Pad", false, false, 1},    {"Spare1", false, false, 1},
-        {"Position", false, false, 1},  {"Cutoff", false, false, 1}, {"Repeat", true, false, 1},
-        {"Reverse", true, false, 1},    {"Filter", true, true, 2},   {"Spare2", false, false, 1},
-        {"Resonance", false, false, 1},
+        {"Mode", true, true, 2, false},     {"Pad", false, false, 1, false},
+        {"Spare1", false, false, 1, true},  {"Position", false, false, 1, false},
+        {"Cutoff", false, false, 1, false}, {"Repeat", true, false, 1, false},
+        {"Reverse", true, false, 1, false}, {"Filter", true, true, 2, false},
+        {"Spare2", false, false, 1, true},  {"Resonance", false, false, 1, false},
     };
     ASSERT_EQ(instance->paramCount(), kParameters);
     for (uint32_t i = 0; i < kParameters; ++i) {
@@ -120,7 +122,9 @@ TEST_F(ClapPluginTest, TenAutomatableParametersWithTheirNamesAndSteps) {
         ASSERT_TRUE(instance->paramInfo(i, &info)) << i;
         EXPECT_EQ(info.id, i);
         EXPECT_STREQ(info.name, cases[i].name);
-        EXPECT_TRUE(info.flags & clap::kParamIsAutomatable) << i;
+        EXPECT_EQ(bool(info.flags & clap::kParamIsAutomatable), !cases[i].spare) << i;
+        EXPECT_EQ(bool(info.flags & clap::kParamIsHidden), cases[i].spare) << i;
+        EXPECT_EQ(bool(info.flags & clap::kParamIsReadonly), cases[i].spare) << i;
         EXPECT_EQ(bool(info.flags & clap::kParamIsStepped), cases[i].stepped) << i;
         EXPECT_EQ(bool(info.flags & clap::kParamIsEnum), cases[i].menu) << i;
         EXPECT_EQ(info.minValue, 0.0);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/ControlTable.h"
+#include "core/SkinCatalogue.h"
 #include "editor/RepeatEditor.h"
-#include "editor/SkinCatalogue.h"
 #include "platform/gui/CBitmap.h"
 #include "tests/editor/SkinFiles.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The stored skin index parser on arbitrary bytes, checked against the C library's strtoll
 // (base 0, held to the 32-bit range) on the same text up to its first NUL.
-#include "editor/SkinCatalogue.h"
+#include "core/SkinCatalogue.h"
 
 #include <climits>
 #include <cstdlib>

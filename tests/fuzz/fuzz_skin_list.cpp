@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The skin list reader on arbitrary file contents: at most 64 entries, names of at least two
 // characters, every name terminated inside its field.
-#include "editor/SkinCatalogue.h"
+#include "core/SkinCatalogue.h"
 #include "tests/fuzz/FuzzInput.h"
 
 #include <cstring>

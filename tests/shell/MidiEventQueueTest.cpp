@@ -170,11 +170,13 @@ TEST_F(MidiEventQueueTest, AnEventBeyondTheBlockWaitsForItsSampleInALaterBlock) 
     EXPECT_FALSE(events.isPending(0));
 }
 
-TEST_F(MidiEventQueueTest, ABlockOfNoSamplesDispatchesNothing) {
-    queue({{0, 0x90, 50, 100}});
-    EXPECT_EQ(block(0), Calls{});
+// A block of no samples plays what is due at its first sample and nothing later: a caller
+// makes room in a full queue without rendering.
+TEST_F(MidiEventQueueTest, ABlockOfNoSamplesDispatchesWhatIsDueNow) {
+    queue({{0, 0x90, 50, 100}, {2, 0x80, 50, 0}});
+    EXPECT_EQ(block(0), Calls{"noteOn 50"});
     EXPECT_EQ(block(-4), Calls{});
-    EXPECT_EQ(block(4), (Calls{"noteOn 50", "render 4"}));
+    EXPECT_EQ(block(4), (Calls{"render 2", "noteOff", "render 2"}));
 }
 
 TEST_F(MidiEventQueueTest, EventsFillTheLowestFreeSlotAndTheBoundShrinksWhenTheyFire) {

@@ -89,20 +89,19 @@ intptr_t VSTCALLBACK recordingHost(AEffect*, int32_t opcode, int32_t index, intp
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// The editor's EditorHost is the effect's editor bridge: a gesture becomes begin edit,
-// automation (with the value applied first) and end edit, and a mouse loop's idle pass the
-// host's idle.
+// The editor's gestures reach the effect's editor bridge: a gesture becomes begin edit,
+// automation (with the value applied) and end edit, and a mouse loop's idle pass the host's idle.
 TEST(VstEditorBridgeTest, EditsBecomeTheHostsEditCalls) {
     FreshSettingsStore store{KESTRA_TEST_WORK_DIR};
     gEditCalls.clear();
     RepeatEffect effect(recordingHost);
-    auto* host = dynamic_cast<EditorHost*>(effect.getEditor());
-    ASSERT_NE(host, nullptr);
-    host->beginEdit(4);
-    host->performEdit(4, 0.75f);
+    auto* sink = dynamic_cast<EditSink*>(effect.getEditor());
+    ASSERT_NE(sink, nullptr);
+    sink->beginGesture(4);
+    sink->changeValue(4, 0.75f);
     EXPECT_EQ(effect.getParameter(4), 0.75f);
-    host->endEdit(4);
-    host->hostIdle();
+    sink->endGesture(4);
+    sink->hostIdle();
     EXPECT_EQ(gEditCalls, (std::vector<HostCall>{{audioMasterBeginEdit, 4, 0.0f},
                                                  {audioMasterAutomate, 4, 0.75f},
                                                  {audioMasterEndEdit, 4, 0.0f},

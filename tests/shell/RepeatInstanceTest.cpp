@@ -3,7 +3,7 @@
 // tempo handling, state bytes and parameter kinds.
 #include "core/RepeatInstance.h"
 
-#include "editor/SkinCatalogue.h"
+#include "core/SkinCatalogue.h"
 #include "platform/os/ModulePath.h"
 #include "platform/os/Registry.h"
 #include "tests/shell/FreshSettingsStore.h"
@@ -69,12 +69,14 @@ TEST_F(RepeatInstanceTest, AQueuedParameterChangeActsAtItsSample) {
         ASSERT_EQ(out[std::size_t(i)], signalAt(start + i - 5512)) << "the switch repeat, " << i;
 }
 
-TEST_F(RepeatInstanceTest, AChangeThatFindsTheQueueFullTakesEffectAtOnce) {
+// The caller keeps what a full queue refuses (the plug-in layer renders up to its sample and
+// queues it again), so the refusal changes nothing.
+TEST_F(RepeatInstanceTest, AnEventThatFindsTheQueueFullIsRefusedAndChangesNothing) {
     for (int i = 0; i < kEventQueueSize; ++i)
         ASSERT_TRUE(instance->queueMidi(1 << 30, 0xB0, 64, 0));
     EXPECT_FALSE(instance->queueMidi(0, 0x90, 50, 100));
     EXPECT_FALSE(instance->queueParameter(200, 3, 0.5f));
-    EXPECT_EQ(instance->parameter(3), 0.5f) << "applied instead of lost";
+    EXPECT_EQ(instance->parameter(3), 0.0f);
     EXPECT_FALSE(instance->queueParameter(0, kNumParams, 0.5f)) << "no such parameter";
 }
 
@@ -146,20 +148,6 @@ TEST(RepeatInstanceKinds, SwitchesAndMenusAnswerWhatTheyAre) {
     // The menu value selects the entry: 2 / 128 is the third filter entry for the engine.
     instance->setParameter(7, RepeatInstance::menuEntryValue(2));
     EXPECT_EQ(instance->controls().slots[7].mapped(), 2.0f);
-
-    // Display texts name the entry the engine plays, whole where the format gives room.
-    const struct {
-        int32_t index;
-        float value;
-        const char* text;
-    } shown[] = {{7, 0.007812f, "Low-pass"}, {7, 0.0039f, ""}, {0, 0.012f, "Fine"}, {5, 1.0f, "On"},
-                 {5, 0.5f, "0.50000"},       {6, 0.5f, "Off"}};
-    for (const auto& c : shown) {
-        instance->setParameter(c.index, c.value);
-        char text[64];
-        instance->parameterDisplay(c.index, text, sizeof text);
-        EXPECT_STREQ(text, c.text) << c.index << " at " << c.value;
-    }
 }
 
 } // namespace

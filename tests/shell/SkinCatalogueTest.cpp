@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The skin catalogue: the skin list reader, the stored index and the base directory choice.
-#include "editor/SkinCatalogue.h"
+#include "core/SkinCatalogue.h"
 
 #include "platform/os/PathJoin.h"
 #include "platform/os/Registry.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "editor/SkinCatalogue.h"
+#include "core/SkinCatalogue.h"
 
-#include "editor/SkinFallbackDirectory.h"
+#include "core/SkinFallbackDirectory.h"
 
 #include "platform/os/PathJoin.h"
 #include "platform/os/Registry.h"

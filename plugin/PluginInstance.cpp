@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#include "plugin/PluginInstance.h"
+
+void PluginInstance::activate(double sampleRate, int32_t maxFrames) {
+    core_.setSampleRate(sampleRate);
+    core_.setBlockSize(maxFrames);
+}
+
+void PluginInstance::selectProgram(int32_t program) {
+    if (program == core_.program() || program < 0 || program >= RepeatInstance::programCount())
+        return;
+    core_.setProgram(program);
+    notify(kNoticeValuesChanged);
+}
+
+void PluginInstance::endBlock() {
+    events_.end();
+    const bool repeating = events_.isRepeating();
+    if (repeating != wasRepeating_) {
+        wasRepeating_ = repeating;
+        notify(kNoticeTailChanged);
+    }
+}
