@@ -50,21 +50,21 @@ Lv2EditorView* Lv2EditorView::create(lv2::UiWriteFunction write, lv2::UiControll
 Lv2EditorView::Lv2EditorView(lv2::UiWriteFunction write, lv2::UiController controller,
                              const lv2::UiTouch* touch)
     : write_(write), controller_(controller), touch_(touch && touch->touch ? touch : nullptr) {
-    instance_.setEditSink(this);
+    editor_.setEditSink(this);
 }
 
 Lv2EditorView::~Lv2EditorView() {
-    instance_.closeEditor();
+    editor_.closeEditor();
 }
 
 bool Lv2EditorView::open(void* parent, lv2::UiWidget* widget, const lv2::UiResize* resize) {
-    if (!instance_.isUsable() || !instance_.openEditor(parent))
+    if (!instance_.isUsable() || !editor_.openEditor(parent))
         return false;
     const uintptr_t window = editorWindowIn(reinterpret_cast<uintptr_t>(parent));
     *widget =
         reinterpret_cast<lv2::UiWidget>(window ? window : reinterpret_cast<uintptr_t>(parent));
     if (resize && resize->resize) {
-        const EditorSize size = PluginInstance::editorSize();
+        const EditorSize size = PluginEditor::editorSize();
         resize->resize(resize->handle, size.width, size.height);
     }
     return true;
@@ -82,7 +82,7 @@ void Lv2EditorView::portEvent(uint32_t port, uint32_t bufferSize, uint32_t forma
 }
 
 int Lv2EditorView::idle() {
-    instance_.idleEditor();
+    editor_.idleEditor();
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "formats/lv2/Lv2Ports.h"
 #include "platform/lv2/Lv2Ui.h"
 #include "plugin/EditGestures.h"
+#include "plugin/PluginEditor.h"
 #include "plugin/PluginInstance.h"
 
 #include <cstdint>
@@ -40,6 +41,7 @@ private:
     bool open(void* parent, lv2::UiWidget* widget, const lv2::UiResize* resize);
 
     PluginInstance instance_;
+    PluginEditor editor_{instance_.core()};
     lv2::UiWriteFunction write_;
     lv2::UiController controller_;
     const lv2::UiTouch* touch_;

@@ -48,7 +48,7 @@ Lv2Effect* Lv2Effect::create(double sampleRate, const lv2::Feature* const* featu
     if (maxBlock <= 0 || maxBlock > INT32_MAX)
         maxBlock = kUnannouncedBlock;
     auto* effect = new (std::nothrow) Lv2Effect(*map, sampleRate, static_cast<int32_t>(maxBlock));
-    if (effect && !effect->core_.isUsable()) {
+    if (effect && !effect->instance_.isUsable()) {
         delete effect;
         return nullptr;
     }
@@ -70,8 +70,7 @@ Lv2Effect::Lv2Effect(const lv2::UridMap& map, double sampleRate, int32_t maxBloc
               urid(lv2::uri::kAtomLong),
               urid(lv2::uri::kAtomChunk),
               urid(stateKey.c_str())};
-    core_.setSampleRate(sampleRate);
-    core_.setBlockSize(maxBlock_);
+    instance_.activate(sampleRate, maxBlock_);
 }
 
 void Lv2Effect::connect(uint32_t port, void* data) {
@@ -97,7 +96,7 @@ void Lv2Effect::connect(uint32_t port, void* data) {
 // The engine's own reset, as controller 123 gives it, at the first sample: repeats stop and held
 // notes are forgotten; the control ports are handed on again.
 void Lv2Effect::activate() {
-    events_.add(HostEvent::allNotesOff(0));
+    instance_.events().add(HostEvent::allNotesOff(0));
     applyAllControls_.store(true, std::memory_order_relaxed);
 }
 
@@ -108,8 +107,8 @@ void Lv2Effect::addControlChanges() {
         if (!port || (!all && std::memcmp(port, &applied_[index], sizeof(float)) == 0))
             continue;
         applied_[index] = *port;
-        events_.add(HostEvent::parameter(
-            0, index, lv2values::internalOfPort(parameters_, index, applied_[index])));
+        instance_.events().add(HostEvent::parameter(
+            0, index, lv2values::internalOfPort(instance_.parameters(), index, applied_[index])));
     }
 }
 
@@ -162,7 +161,7 @@ void Lv2Effect::addEvent(const lv2::AtomEvent& event, int32_t frame) {
         return;
     const uint8_t data1 = event.body.size > 1 ? bytes[1] : 0;
     const uint8_t data2 = event.body.size > 2 ? bytes[2] : 0;
-    events_.add(HostEvent::midiMessage(frame, bytes[0], data1, data2));
+    instance_.events().add(HostEvent::midiMessage(frame, bytes[0], data1, data2));
 }
 
 // A run is rendered in pieces: none longer than the largest block, and a new piece wherever the
@@ -200,19 +199,19 @@ void Lv2Effect::run(uint32_t frames) {
         const float* in[2] = {audioIn_[0] ? audioIn_[0] + done : nullptr,
                               audioIn_[1] ? audioIn_[1] + done : nullptr};
         float* out[2] = {audioOut_[0] + done, audioOut_[1] + done};
-        events_.begin(in, out, int32_t(end - done), tempo_);
+        instance_.beginBlock(in, out, int32_t(end - done), tempo_);
         while (pending && (frameOf(*pending) < end || frames == 0)) {
             last = frameOf(*pending);
             addEvent(*pending, int32_t(uint32_t(last) - done));
             pending = reader.next();
         }
-        events_.end();
+        instance_.endBlock();
         done = end;
     } while (done < frames);
 }
 
 lv2::StateStatus Lv2Effect::save(lv2::StateStore store, lv2::StateHandle handle) const {
-    const std::vector<std::byte> state = StateCodec::save(core_);
+    const std::vector<std::byte> state = StateCodec::save(instance_.core());
     if (state.empty())
         return lv2::StateStatus::NoSpace;
     return store(handle, urids_.stateKey, state.data(), state.size(), urids_.chunk,
@@ -228,7 +227,7 @@ lv2::StateStatus Lv2Effect::restore(lv2::StateRetrieve retrieve, lv2::StateHandl
         return lv2::StateStatus::NoProperty;
     if (type != urids_.chunk)
         return lv2::StateStatus::BadType;
-    if (!StateCodec::load(core_, {static_cast<const std::byte*>(value), size}))
+    if (!StateCodec::load(instance_.core(), {static_cast<const std::byte*>(value), size}))
         return lv2::StateStatus::Unknown;
     applyAllControls_.store(true, std::memory_order_relaxed);
     return lv2::StateStatus::Success;

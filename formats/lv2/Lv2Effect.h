@@ -15,13 +15,11 @@
 // nothing, locks nothing and never blocks.
 #pragma once
 
-#include "core/RepeatInstance.h"
 #include "formats/lv2/Lv2Ports.h"
 #include "platform/lv2/Lv2Atom.h"
 #include "platform/lv2/Lv2Core.h"
 #include "platform/lv2/Lv2State.h"
-#include "plugin/HostEvents.h"
-#include "plugin/ParameterModel.h"
+#include "plugin/PluginInstance.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,8 +41,6 @@ public:
     lv2::StateStatus save(lv2::StateStore store, lv2::StateHandle handle) const;
     lv2::StateStatus restore(lv2::StateRetrieve retrieve, lv2::StateHandle handle);
 
-    const RepeatInstance& core() const { return core_; }
-
 private:
     struct Urids {
         lv2::Urid midiEvent, object, blank, position, beatsPerMinute;
@@ -59,11 +55,8 @@ private:
     bool readNumber(const lv2::Atom& atom, double* value) const;
     void addControlChanges();
     void addEvent(const lv2::AtomEvent& event, int32_t frame);
-    void renderPiece(uint32_t from, uint32_t to);
 
-    RepeatInstance core_;
-    ParameterModel parameters_{core_};
-    HostEvents events_{core_};
+    PluginInstance instance_;
     Urids urids_;
     int32_t maxBlock_;
     const float* audioIn_[2] = {};

@@ -124,7 +124,9 @@ TEST_F(Lv2PluginTest, ControlsCarryTheParameterModelsFacts) {
     auto clap = ClapInstance::create(*clapModule, host, "com.qnfs.kestra", &error);
     ASSERT_TRUE(clap) << error;
     const std::set<int32_t> menus = {kMode, kFilter}, toggles = {kRepeat, kReverse};
-    const std::set<int32_t> offGui = {kPad, kSpare1, kSpare2};
+    // The pad is the editor's own control, so it is no control of a host's generic editor; it
+    // stays automatable (a host records the editor's pad gestures). The spare slots hold nothing.
+    const std::set<int32_t> offGui = {kPad, kSpare1, kSpare2}, notAutomatic = {kSpare1, kSpare2};
     for (int32_t index = 0; index < 10; ++index) {
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin(), 5 + uint32_t(index));
         LilvNode* name = lilv_port_get_name(plugin(), port);
@@ -147,7 +149,7 @@ TEST_F(Lv2PluginTest, ControlsCarryTheParameterModelsFacts) {
                   offGui.count(index) == 1)
             << index;
         EXPECT_EQ(portHas(port, "http://lv2plug.in/ns/ext/port-props#notAutomatic"),
-                  offGui.count(index) == 1)
+                  notAutomatic.count(index) == 1)
             << index;
 
         LilvScalePoints* points = lilv_port_get_scale_points(plugin(), port);
