@@ -8,6 +8,9 @@
 #include "tests/lv2/Lv2Rig.h"
 #include "tests/vst3/Vst3Rig.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using namespace lv2rig;
@@ -147,6 +150,31 @@ TEST_F(Lv2StateTest, BadStatesAreRefusedAndChangeNothing) {
               lv2::StateStatus::BadType);
     EXPECT_EQ(instance->restore({}), lv2::StateStatus::NoProperty);
     EXPECT_EQ(chunkOf(*instance), before);
+}
+
+// LV2 lets a host save state while the audio thread runs: each save is a state that restores,
+// whatever the runs were changing meanwhile (the thread sanitizer build watches for races).
+TEST_F(Lv2StateTest, SavingWhileRunningGivesWholeStates) {
+    auto running = modules->lv2(48000.0, 256);
+    auto other = modules->lv2(48000.0, 256);
+    ASSERT_TRUE(running && other);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        rig::StereoBuffers buffers(256);
+        for (int run = 0; !stop.load(); ++run) {
+            running->control(kPosition) = float(run % 10) / 10.0f;
+            running->control(kFilter) = float(run % 3);
+            if (run % 5 == 0)
+                running->midi(3, 0x90, 50, 100);
+            running->run(buffers.inputs, buffers.outputs, 256);
+        }
+    });
+    for (int save = 0; save < 50; ++save) {
+        const std::vector<std::byte> chunk = chunkOf(*running);
+        ASSERT_EQ(restoreChunk(*other, bytesOf(chunk)), lv2::StateStatus::Success) << save;
+    }
+    stop = true;
+    audio.join();
 }
 
 // A VST 2 bank (the chunk a VST 2 host stores) restores into LV2: with the host's ports at the
