@@ -7,6 +7,7 @@
 #include "plugin/StateCodec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
@@ -144,10 +145,10 @@ bool Lv2Effect::readTempo(const lv2::Atom& atom, double* tempo) const {
     lv2::ObjectReader properties(object);
     while (const lv2::AtomPropertyBody* property = properties.next()) {
         double value = 0.0;
-        // The core keeps its tempo for one that is not positive and finite.
+        // A tempo that is not positive and finite is no tempo: the last one stays.
         if (property->key == urids_.beatsPerMinute && readNumber(property->value, &value)) {
             *tempo = value;
-            return true;
+            return std::isfinite(value) && value > 0.0;
         }
     }
     return false;

@@ -5,6 +5,8 @@
 // LV2 rules for control values (a toggle is on above 0, an enumeration is rounded and clamped).
 #include "tests/lv2/Lv2Rig.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace lv2rig;
@@ -75,6 +77,23 @@ TEST_F(Lv2FidelityTest, ATempoChangeTakesEffectAtItsFrame) {
     EXPECT_GT(wetSamples(unchanged, 12, kFrames, 5), std::size_t(kFrames));
     EXPECT_NE(firstDifference(render(700), unchanged), unchanged.size());
     EXPECT_EQ(firstDifference(render(900), unchanged), unchanged.size());
+}
+
+// A transport without a usable tempo (0, negative, not a number) leaves the last tempo playing.
+TEST_F(Lv2FidelityTest, AnUnusableTempoKeepsTheLastOne) {
+    constexpr int32_t kFrames = 512;
+    auto render = [](std::vector<std::pair<int32_t, float>> tempos) {
+        std::vector<SceneBlock> scene(20);
+        scene[2].tempos = std::move(tempos);
+        scene[3].changes = {{100, kRepeat, 1.0f, 1.0f}};
+        auto lv2 = modules->lv2(44100.0, kFrames);
+        return lv2 ? renderLv2(*lv2, scene, kFrames, 9) : std::vector<float>{};
+    };
+    const std::vector<float> plain = render({});
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(firstDifference(render({{0, 0.0f}, {10, -60.0f}, {20, std::nanf("")}}), plain),
+              plain.size());
+    EXPECT_NE(firstDifference(render({{0, 70.0f}}), plain), plain.size());
 }
 
 TEST_F(Lv2FidelityTest, EveryRateAndBlockSizeRendersAsVst2Does) {
