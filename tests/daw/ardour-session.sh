@@ -8,7 +8,8 @@
 # With FORMAT vst3, MODULE is the VST 3 bundle and SCANNER Ardour's VST 3 scanner; Ardour must
 # then also show the ten parameters by their names. With FORMAT lv2, MODULE is the LV2 bundle
 # (found through LV2_PATH, no scanner: pass - as SCANNER); the session with the switch on then
-# also sets Position and Filter, saves, opens again and must find them.
+# also sets Position and Filter, saves, opens again and must find them, and loads the factory
+# preset Low-pass Beat from Ardour's preset list (Position 1/3, Repeat on, Filter low-pass).
 # usage: ardour-session.sh ARDOUR_LUA SCANNER MODULE REPEAT_CHECK [FORMAT]
 set -eu
 . "$(dirname "$0")/../hosts/common.sh"
@@ -63,10 +64,11 @@ run_session 1
 unset KESTRA_RELOAD
 run_session 0
 if [ "$format" = lv2 ]; then
-    for expected in "3 0.25" "7 2.0"; do
-        grep -q "^reloaded $expected\$" "$scratch/session1.log" || {
+    for expected in "reloaded 3 0.25" "reloaded 7 2.0" "preset 3 0.33333334" "preset 5 1.0" \
+        "preset 7 1.0"; do
+        grep -q "^$expected" "$scratch/session1.log" || {
             cat "$scratch/session1.log"
-            fail "the reopened session does not hold parameter $expected"
+            fail "the session does not show $expected"
         }
     done
 fi

@@ -4,7 +4,8 @@
 -- and KESTRA_PLUGIN_TYPE ("VST3" for the VST 3 bundle, "LV2" for the LV2 bundle, else the Linux
 -- VST 2 module). The session prints the parameters Ardour sees, one "parameter INDEX NAME" line
 -- each. With KESTRA_RELOAD set it then sets Position and Filter, saves the session, opens it again
--- and prints the values it finds, one "reloaded INDEX VALUE" line each.
+-- and prints the values it finds, one "reloaded INDEX VALUE" line each, then loads the factory
+-- preset "Low-pass Beat" and prints Position, Repeat and Filter ("preset INDEX VALUE").
 local sessionDir = assert(os.getenv("KESTRA_SESSION_DIR"))
 local exportDir = assert(os.getenv("KESTRA_EXPORT_DIR"))
 local switch = assert(tonumber(os.getenv("KESTRA_REPEAT_SWITCH")))
@@ -63,6 +64,14 @@ if os.getenv("KESTRA_RELOAD") then
     for index, _ in pairs(reloaded) do
         print("reloaded " .. index .. " " .. ARDOUR.LuaAPI.get_plugin_insert_param(insert, index, false))
     end
+    -- A factory preset from Ardour's preset list: its call returns, its values are in force.
+    local loaded = insert:plugin(0)
+    local preset = assert(loaded:preset_by_label("Low-pass Beat"), "no preset Low-pass Beat")
+    assert(loaded:load_preset(preset), "the preset did not load")
+    for _, index in ipairs({ 3, 5, 7 }) do
+        print("preset " .. index .. " " .. ARDOUR.LuaAPI.get_plugin_insert_param(insert, index, false))
+    end
+    loaded = nil
     insert = nil
     collectgarbage()
 end
