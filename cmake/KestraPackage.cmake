@@ -154,7 +154,26 @@ set(package_entry VSTPluginMain)
 if(KESTRA_PACKAGE_PLATFORM STREQUAL win32)
   set(package_entry main)
 endif()
+# Paths of this machine that no packaged file may hold: the source and build folders and the
+# builder's home.
+set(build_paths "${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}")
+if(DEFINED ENV{HOME} AND NOT "$ENV{HOME}" STREQUAL "/")
+  string(APPEND build_paths " $ENV{HOME}")
+endif()
 add_test(NAME release_package
-  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/check-package.sh ${KESTRA_PACKAGE_FILE}
+  COMMAND ${CMAKE_COMMAND} -E env "KESTRA_BUILD_PATHS=${build_paths}"
+          sh ${PROJECT_SOURCE_DIR}/tests/package/check-package.sh ${KESTRA_PACKAGE_FILE}
           ${skins_folder} ${CMAKE_OBJDUMP} $<TARGET_FILE:kestra_package_probe> ${package_entry}
           ${package_files} -- ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+# The Linux package as a new user meets it: another user, a fresh home, every command of its
+# README (tests/package/check-new-user.sh).
+# And every shell command the README, the manual and the skin guide show, run as written in a
+# scratch home (tests/docs/check-doc-commands.sh); the manual installs from this package.
+if(NOT WIN32)
+  add_test(NAME release_package_new_user
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/check-new-user.sh ${KESTRA_PACKAGE_FILE})
+  add_test(NAME docs_commands
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/docs/check-doc-commands.sh ${PROJECT_SOURCE_DIR}
+            ${PROJECT_BINARY_DIR} ${KESTRA_PACKAGE_FILE})
+endif()

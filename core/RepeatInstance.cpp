@@ -47,6 +47,24 @@ void loadRecords(ProgramRecord* to, const std::byte* from, int32_t count) {
     }
 }
 
+// Copies program records out of the bank into bytes (any alignment), reading every parameter
+// value with a single relaxed atomic load, as the audio thread writes the current program's.
+void copyRecords(std::byte* to, const ProgramRecord* from, int32_t count) {
+    constexpr std::size_t kValuesOffset = offsetof(ProgramRecord, values);
+    constexpr std::size_t kParameterBytes = sizeof(float) * kNumParams;
+    for (int32_t p = 0; p < count; ++p, to += kProgramChunkSize) {
+        const auto* record = reinterpret_cast<const std::byte*>(&from[p]);
+        std::memcpy(to, record, kValuesOffset);
+        for (int32_t i = 0; i < kNumParams; ++i) {
+            const float value = std::atomic_ref<float>(const_cast<float&>(from[p].values[i]))
+                                    .load(std::memory_order_relaxed);
+            std::memcpy(to + kValuesOffset + sizeof(float) * i, &value, sizeof value);
+        }
+        std::memcpy(to + kValuesOffset + kParameterBytes, record + kValuesOffset + kParameterBytes,
+                    kProgramChunkSize - kValuesOffset - kParameterBytes);
+    }
+}
+
 } // namespace
 
 // What the event queue renders into: the engine, and the instance for parameter changes.
@@ -167,8 +185,13 @@ void RepeatInstance::setProgramName(const char* text) {
 bool RepeatInstance::copyProgram(int32_t destination) {
     if (!isProgram(destination))
         return false;
-    if (destination != program())
-        programs_[destination] = currentProgram();
+    // The current program's values may be changing on the audio thread: the record goes
+    // through bytes, each value read and stored whole.
+    if (destination != program()) {
+        std::byte record[kProgramChunkSize];
+        copyRecords(record, &currentProgram(), 1);
+        loadRecords(&programs_[destination], record, 1);
+    }
     return true;
 }
 
@@ -192,20 +215,7 @@ bool RepeatInstance::loadBank(const void* data, std::size_t size) {
 }
 
 void RepeatInstance::copyBank(void* destination) const {
-    auto* to = static_cast<std::byte*>(destination);
-    constexpr std::size_t kValuesOffset = offsetof(ProgramRecord, values);
-    constexpr std::size_t kParameterBytes = sizeof(float) * kNumParams;
-    for (int32_t p = 0; p < kNumPrograms; ++p, to += kProgramChunkSize) {
-        const auto* record = reinterpret_cast<const std::byte*>(&programs_[p]);
-        std::memcpy(to, record, kValuesOffset);
-        for (int32_t i = 0; i < kNumParams; ++i) {
-            const float value = std::atomic_ref<float>(const_cast<float&>(programs_[p].values[i]))
-                                    .load(std::memory_order_relaxed);
-            std::memcpy(to + kValuesOffset + sizeof(float) * i, &value, sizeof value);
-        }
-        std::memcpy(to + kValuesOffset + kParameterBytes, record + kValuesOffset + kParameterBytes,
-                    kProgramChunkSize - kValuesOffset - kParameterBytes);
-    }
+    copyRecords(static_cast<std::byte*>(destination), programs_.get(), kNumPrograms);
 }
 
 bool RepeatInstance::loadProgram(const void* data, std::size_t size) {

@@ -164,10 +164,11 @@ void SkinCatalogue::rememberStoredIndex(const char* text, uint32_t length) {
     storedIndexLength = static_cast<int32_t>(length);
 }
 
-// A module in a bundle (VST 3) keeps its skins in the bundle's resources.
+// A module in a bundle (VST 3) keeps its skins in the bundle's resources. The module path is
+// only read: instances are constructed on several threads at once.
 void SkinCatalogue::useModuleDirectory() {
-    cutAfterLastSeparator(gModulePath);
     copyCut(baseDirectory, gModulePath);
+    cutAfterLastSeparator(baseDirectory);
     useBundleResources(baseDirectory);
 }
 

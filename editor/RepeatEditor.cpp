@@ -79,9 +79,11 @@ bool RepeatEditor::open(void* parentWindow) {
     // Failed allocations leave the editor closed and clean; no exception reaches the host.
     try {
         const CRect frameSize(0, 0, kFrameWidth, kFrameHeight);
-        // A host that asked for a window and gets none (a parent that is not a window, no
-        // display) hears so, instead of holding an editor nobody can see.
-        std::unique_ptr<FrameWindow> window = createFrameWindow(parentWindow, frameSize);
+        // The window has the size the host is told (rect), not the frame's: a host window
+        // larger than the editor shows its own background around it, not a black rest of the
+        // frame. A host that asked for a window and gets none (a parent that is not a window,
+        // no display) hears so, instead of holding an editor nobody can see.
+        std::unique_ptr<FrameWindow> window = createFrameWindow(parentWindow, rect);
         if (!window) {
             TraceHook("editor open: no window", 0);
             close();

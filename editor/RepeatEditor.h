@@ -4,7 +4,8 @@
 // places on page 0: knobs, vertical and horizontal sliders, option menus and the XY pad. It
 // registers every widget in its slot, shows the parameters the control table marks as changed
 // at each idle, and turns the user's edits into edits of its EditorHost. The host is told the
-// editor is 400 x 275.
+// editor is 400 x 275, and the frame's window has that size: it shows the frame's top-left
+// 400 x 275.
 //
 // Threads: construction inside the instance's constructor; open, close, idle and everything the
 // widgets report on the host's user-interface thread. Parameter changes on other threads reach

@@ -27,11 +27,14 @@ AtomicOutputFile::AtomicOutputFile(std::string target)
     : targetPath(std::move(target)), temporaryPath(temporaryPattern(targetPath)) {
     std::vector<char> pattern(temporaryPath.begin(), temporaryPath.end());
     pattern.push_back('\0');
-    fd = mkstemp(pattern.data());
-    if (fd < 0)
-        throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
-    temporaryPath = pattern.data();
-    interrupt_cleanup::remember(temporaryPath.c_str());
+    {
+        const interrupt_cleanup::SignalsHeld held;
+        fd = mkstemp(pattern.data());
+        if (fd < 0)
+            throw RenderError("cannot write " + targetPath + ": " + systemCause(errno));
+        temporaryPath = pattern.data();
+        interrupt_cleanup::remember(temporaryPath.c_str());
+    }
     // mkstemp makes the file private; give it the permissions of the file it replaces, or those
     // a new file would get.
     struct stat old {};
@@ -60,18 +63,27 @@ void AtomicOutputFile::write(std::span<const uint8_t> bytes) {
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
+            throw RenderError("cannot write " + targetPath + ": " + systemCause(errno));
         done += static_cast<std::size_t>(written);
     }
 }
 
-void AtomicOutputFile::commit() {
-    const int result = close(fd);
+void AtomicOutputFile::seal() {
+    if (fd < 0)
+        return;
+    // Network and quota-checked file systems may report a lost write only at close, so close is
+    // checked too. No fsync: it would double the time of a long render for a crash of the
+    // machine, which is not what this guards against.
+    const int closed = close(fd);
     fd = -1;
-    if (result != 0)
-        throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
+    if (closed != 0)
+        throw RenderError("cannot write " + targetPath + ": " + systemCause(errno));
+}
+
+void AtomicOutputFile::commit() {
+    seal();
     if (std::rename(temporaryPath.c_str(), targetPath.c_str()) != 0)
-        throw RenderError("cannot write " + targetPath + ": " + std::strerror(errno));
+        throw RenderError("cannot write " + targetPath + ": " + systemCause(errno));
     committed = true;
     interrupt_cleanup::forget(temporaryPath.c_str());
 }

@@ -24,7 +24,9 @@ public:
     const std::string& temporary() const { return temporaryPath; }
 
     void write(std::span<const uint8_t> bytes);
-    // Flushes, closes and renames the temporary file over the target; throws RenderError.
+    // Closes the temporary file; throws RenderError naming the cause when the close fails.
+    void seal();
+    // Seals the temporary file and renames it over the target; throws RenderError.
     void commit();
 
 private:

@@ -2,12 +2,14 @@
 #include "host/AudioFile.h"
 
 #include "host/RenderError.h"
+#include "host/StandardInput.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
@@ -200,17 +202,23 @@ AudioFileReader::AudioFileReader(const std::string& path) : path(path) {
     if (path == kStandardStream) {
         if (isatty(STDIN_FILENO))
             throw RenderError("standard input is a terminal, not audio (pipe a file into it)");
-        file.reset(sf_open_fd(STDIN_FILENO, SFM_READ, &info, SF_FALSE));
+        const StandardInput input = openStandardInput();
+        file.reset(
+            sf_open_fd(input.descriptor, SFM_READ, &info, input.spooled ? SF_TRUE : SF_FALSE));
         if (!file)
             throw RenderError("standard input is not audio that libsndfile reads (" +
                               std::string(sf_strerror(nullptr)) + ")");
     } else {
         struct stat status {};
         if (stat(path.c_str(), &status) != 0)
-            throw RenderError("cannot open input " + path + ": " + std::strerror(errno));
+            throw RenderError("cannot open input " + path + ": " + systemCause(errno));
         if (!S_ISREG(status.st_mode))
             throw RenderError("input " + path + " is not a regular file");
-        file.reset(sf_open(path.c_str(), SFM_READ, &info));
+        // Opened here, so that a file the user may not read says so rather than "not audio".
+        const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw RenderError("cannot open input " + path + ": " + systemCause(errno));
+        file.reset(sf_open_fd(descriptor, SFM_READ, &info, SF_TRUE));
         if (!file)
             throw RenderError("input " + path + " is not an audio file that libsndfile reads (" +
                               sf_strerror(nullptr) + ")");
@@ -271,7 +279,14 @@ AudioFileWriter::AudioFileWriter(int descriptor, std::string name, const OutputF
     info.samplerate = output.sampleRate;
     info.channels = output.channels;
     info.format = output.format;
-    file.reset(sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE));
+    if (CheckedDescriptor::canSeek(descriptor)) {
+        checked = std::make_unique<CheckedDescriptor>(descriptor);
+        file.reset(sf_open_virtual(checked->calls(), SFM_WRITE, &info, checked.get()));
+    } else {
+        file.reset(sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE));
+    }
+    if (checked && !checked->failure().empty())
+        throwWriteFailure();
     if (!file) {
         struct stat status {};
         const bool pipe = fstat(descriptor, &status) == 0 && !S_ISREG(status.st_mode);
@@ -304,14 +319,23 @@ void AudioFileWriter::write(const float* left, const float* right, std::size_t f
     if (clips)
         clipped += clippedHere;
     const auto count = static_cast<sf_count_t>(frames);
-    if (sf_writef_float(file.get(), interleaved.data(), count) != count)
-        throw RenderError("cannot write " + name + ": " + sf_strerror(file.get()));
+    if (sf_writef_float(file.get(), interleaved.data(), count) != count ||
+        (checked && !checked->failure().empty()))
+        throwWriteFailure();
     framesWritten += frames;
 }
 
 void AudioFileWriter::finish() {
-    if (sf_close(file.release()) != 0)
-        throw RenderError("cannot finish " + name);
+    const int closed = sf_close(file.release());
+    if (closed != 0 || (checked && !checked->failure().empty()))
+        throwWriteFailure();
+}
+
+void AudioFileWriter::throwWriteFailure() const {
+    const std::string cause = checked && !checked->failure().empty()
+                                  ? checked->failure()
+                                  : std::string(sf_strerror(file.get()));
+    throw RenderError("cannot write " + name + ": " + cause);
 }
 
 int outputFormatFor(const std::string& path, const std::string& type, int sourceFormat,

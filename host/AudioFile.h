@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/AudioStream.h"
+#include "host/CheckedDescriptor.h"
 #include "host/RenderJob.h"
 
 #include <memory>
@@ -53,7 +54,8 @@ public:
     AudioFileWriter(int descriptor, std::string name, const OutputFormat& format);
 
     void write(const float* left, const float* right, std::size_t frames) override;
-    // Completes the file's header; throws RenderError.
+    // Completes the file (the encoder's last frames, the header); throws RenderError naming
+    // the cause when any of it, or any earlier write, failed.
     void finish();
 
     std::size_t frames() const { return framesWritten; }
@@ -62,9 +64,13 @@ public:
     float peak() const { return peakLevel; }
 
 private:
+    void throwWriteFailure() const;
+
     std::string name;
     OutputFormat output;
     bool clips;
+    // Seekable outputs go through it, so every write libsndfile makes is checked.
+    std::unique_ptr<CheckedDescriptor> checked;
     std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file{nullptr, &sf_close};
     std::vector<float> interleaved;
     std::size_t framesWritten = 0;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "host/CommandLine.h"
+#include "plugin/ParameterFacts.h"
 
 #include "host/RenderError.h"
 #include "host/TriggerSpec.h"
@@ -9,15 +10,11 @@
 
 namespace {
 
-// Kestra's menu parameters hold the menu entry divided by 128: the plug-in maps value x 128 to
-// the entry number the engine compares.
-constexpr float kMenuStep = 1.0f / 128.0f;
-
 float menuValue(const std::string& option, const std::string& text,
                 const std::vector<std::string>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (text == entries[i])
-            return static_cast<float>(i) * kMenuStep;
+            return menuEntryParameterValue(static_cast<int32_t>(i));
     std::string list;
     for (const auto& entry : entries)
         list += (list.empty() ? "" : "|") + entry;
@@ -175,7 +172,9 @@ private:
             {"--pad", [&](const std::string& v) { job.pads.push_back(parsePadGesture(v)); }},
             {"--mode",
              [&](const std::string& v) {
-                 job.modeValue = menuValue("--mode", v, {"divisions", "fine", "pitched"});
+                 // The editor's menu calls the first mode Beats; divisions is its older name.
+                 job.modeValue = menuValue("--mode", v == "beats" ? "divisions" : v,
+                                           {"divisions", "fine", "pitched"});
              }},
             {"--filter",
              [&](const std::string& v) {
@@ -285,16 +284,17 @@ Triggering repeats (times in beats from the start of the input, or seconds with 
   --midi FILE.mid      a Standard MIDI File: notes and controllers on all channels
   --pad x,y[,r]@S:E    the XY pad held from S to E; r=1 holds the right button (reverse)
   --pad x,y->x2,y2@S:E the pad moved in a straight line while it is held (a filter sweep)
-  --mode M             divisions, fine or pitched (parameter 0)
+  --mode M             beats (also called divisions), fine or pitched (parameter 0)
   --filter F           off, lp or hp: the filter of pad repeats (parameter 7)
   --resonance V        filter resonance 0..1 (parameter 9)
   --set N=V            parameter N to value V (0..1) before rendering; repeatable
   --tempo BPM          host tempo (default 120, or the MIDI file's tempo map)
   --block N            host block size in samples (default 512)
-  --plugin PATH        the VST 2 effect or CLAP plug-in (.clap) to load (default: the Kestra
-                       built with this program, or once installed, the one in the VST folder),
-                       or a VST 3 bundle (Kestra.vst3: no banks, program files, --snapshot or
-                       --info)
+  --plugin PATH        the VST 2 effect or CLAP plug-in (.clap) to load, or a VST 3 bundle
+                       (Kestra.vst3: no banks, program files, --snapshot or --info). Without
+                       it: the first Kestra.so found beside this program (the unpacked
+                       package), in its build tree, in the VST folder it was installed with,
+                       or in ~/.vst
 
   A held note repeats the slice of audio heard just BEFORE the note began, until it is
   released. What each note plays:
@@ -307,6 +307,9 @@ Triggering repeats (times in beats from the start of the input, or seconds with 
   The pad: x from left (0) to right (1) chooses the slice as the notes do (divisions: x 0 is
   note 48, x 1 is note 54; pitched: x 0 is 20 Hz, x 1 is 320 Hz); y from top (0) to bottom (1)
   closes the filter (y 0 leaves it open). Pad changes take effect at block boundaries.
+  A pad press sets Reverse (parameter 6) from its button, as the editor's pad does: left
+  (r=0) forwards, right (r=1) backwards, so a held pad overrides --set 6=V; its release sets
+  Position, Cutoff, Repeat and Reverse (parameters 3 to 6) to 0, overriding --set for them too.
 
 Presets (applied in this order: bank, program number, program file, then the options above):
   --load-bank FILE     load a .fxb bank file
@@ -319,7 +322,8 @@ Other:
   --snapshot FILE.png  picture of the editor at the parameters above (no screen needed)
   --check-skin DIR     check a skin folder as the editor loads it (every bitmap present,
                        readable, of its size) and picture the editor with it (skin-check.png,
-                       or --snapshot FILE)
+                       which each check replaces unless -n is given, or --snapshot FILE);
+                       exit code 1 for a faulty skin, 2 for a folder that does not exist
   --strict             treat warnings (notes that do nothing, a truncated input, clipped
                        samples) as errors: exit 1 and write nothing
   -q, --quiet          print only errors

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "host/DemoScript.h"
+#include "plugin/ParameterFacts.h"
 
 #include "host/DrumLoop.h"
 
@@ -10,13 +11,12 @@ namespace {
 constexpr int32_t kModeParameter = 0;
 constexpr int32_t kFilterParameter = 7;
 constexpr int32_t kResonanceParameter = 9;
-// Menu parameters hold the entry number divided by 128.
 constexpr float kDivisions = 0.0f;
-constexpr float kFine = 1.0f / 128.0f;
-constexpr float kPitched = 2.0f / 128.0f;
+constexpr float kFine = menuEntryParameterValue(1);
+constexpr float kPitched = menuEntryParameterValue(2);
 constexpr float kFilterOff = 0.0f;
-constexpr float kLowPass = 1.0f / 128.0f;
-constexpr float kHighPass = 2.0f / 128.0f;
+constexpr float kLowPass = menuEntryParameterValue(1);
+constexpr float kHighPass = menuEntryParameterValue(2);
 
 int64_t sampleAtBeat(double beat) {
     return std::llround(beat * 60.0 / DemoScript::kTempo * DemoScript::kSampleRate);

@@ -8,15 +8,38 @@
 
 namespace {
 
+constexpr std::array kCleanedSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 // Lock-free slots: the handler may run between any two instructions of the main program.
 std::array<std::atomic<const char*>, 32> gTemporaryFiles{};
 
+// The handler stays installed and every cleaned signal is blocked while it runs, so signals that
+// follow the first (a second Ctrl-C, SIGTERM from a script) wait until every file is gone: a
+// handler reset on entry would let the next one end the program by its default action midway.
+// Only then does the signal's own default action end the program, so the shell sees the usual
+// status.
 extern "C" void removeTemporaryFiles(int signalNumber) {
     for (auto& slot : gTemporaryFiles)
         if (const char* path = slot.load())
             unlink(path);
-    // The handler was reset to the default on entry: this ends the program by the signal.
-    std::raise(signalNumber);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(signalNumber, &byDefault, nullptr);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigaddset(&pending, signalNumber);
+    raise(signalNumber);
+    // The raised signal is blocked here until this unblocks it: then it ends the program.
+    sigprocmask(SIG_UNBLOCK, &pending, nullptr);
+}
+
+sigset_t cleanedSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signalNumber : kCleanedSignals)
+        sigaddset(&set, signalNumber);
+    return set;
 }
 
 } // namespace
@@ -26,12 +49,18 @@ namespace interrupt_cleanup {
 void install() {
     struct sigaction action {};
     action.sa_handler = &removeTemporaryFiles;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        sigaddset(&action.sa_mask, signalNumber);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    action.sa_mask = cleanedSignals();
+    for (int signalNumber : kCleanedSignals)
         sigaction(signalNumber, &action, nullptr);
+}
+
+SignalsHeld::SignalsHeld() {
+    const sigset_t set = cleanedSignals();
+    sigprocmask(SIG_BLOCK, &set, &previous);
+}
+
+SignalsHeld::~SignalsHeld() {
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void remember(const char* path) {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Temporary output files that an interrupt must not leave behind. SIGINT, SIGTERM, SIGHUP and
 // SIGPIPE remove every registered file and then end the program by the same signal, so the
-// shell sees the usual exit status and the old outputs stay as they were.
+// shell sees the usual exit status and the old outputs stay as they were. Signals that arrive
+// while the files are being removed wait until they are all gone.
 #pragma once
+
+#include <csignal>
 
 namespace interrupt_cleanup {
 
@@ -12,5 +15,18 @@ void install();
 // taken; the program makes far fewer files at a time than there are slots.
 void remember(const char* path);
 void forget(const char* path);
+
+// Holds the cleaned signals back for its lifetime: a file made and remembered under it is never
+// left behind by a signal between the two steps.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous;
+};
 
 } // namespace interrupt_cleanup

@@ -78,6 +78,9 @@ AtomicOutputFile& OutputFiles::prepare(const std::string& path) {
 }
 
 void OutputFiles::commitAll() {
+    // Every file is known to be whole before the first target is replaced.
+    for (auto& file : files)
+        file->seal();
     for (auto& file : files)
         file->commit();
 }

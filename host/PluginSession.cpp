@@ -4,6 +4,8 @@
 #include "host/BinaryFile.h"
 #include "host/PresetFile.h"
 #include "host/RenderError.h"
+#include "plugin/Descriptor.h"
+#include "plugin/ParameterFacts.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kKestraId = vst2::fourCharCode("KSTA");
 constexpr int32_t kKestraModeParameter = 0;
 constexpr int32_t kKestraFilterParameter = 7;
 constexpr int32_t kKestraResonanceParameter = 9;
@@ -90,14 +91,14 @@ PluginSession::~PluginSession() {
 }
 
 bool PluginSession::isKestra() const {
-    return pluginHost->effect()->uniqueID == kKestraId;
+    return pluginHost->effect()->uniqueID == kPluginDescriptor.vst2UniqueId;
 }
 
 void PluginSession::setParameterChecked(int32_t index, float value, const std::string& what) {
     if (index < 0 || index >= effect().numParams)
-        throw RenderError(what + ": parameter " + std::to_string(index) +
-                          " does not exist (the plug-in has " + std::to_string(effect().numParams) +
-                          ", numbered from 0)");
+        throw UsageError(what + ": parameter " + std::to_string(index) +
+                         " does not exist (the plug-in has " + std::to_string(effect().numParams) +
+                         ", numbered from 0)");
     host().setParameter(index, value);
 }
 
@@ -173,9 +174,9 @@ void PluginSession::applySetup(const RenderJob& job) {
         loadBank(job.loadBankPath);
     if (job.program) {
         if (*job.program >= effect().numPrograms)
-            throw RenderError("--program " + std::to_string(*job.program) +
-                              " does not exist (the plug-in has " +
-                              std::to_string(effect().numPrograms) + ", numbered from 0)");
+            throw UsageError("--program " + std::to_string(*job.program) +
+                             " does not exist (the plug-in has " +
+                             std::to_string(effect().numPrograms) + ", numbered from 0)");
         host().dispatch(effSetProgram, 0, *job.program);
     }
     if (!job.loadProgramPath.empty())
@@ -207,7 +208,7 @@ std::vector<uint8_t> PluginSession::bankFile() {
 std::optional<int> PluginSession::kestraMode() {
     if (!isKestra())
         return std::nullopt;
-    // The menu parameter holds the entry number divided by 128.
+    // The menu parameter holds the entry number divided by the menu scale.
     const float value = host().getParameter(kKestraModeParameter);
-    return static_cast<int>(std::lround(value * 128.0f));
+    return static_cast<int>(std::lround(value * kMenuEntryScale));
 }

@@ -102,9 +102,20 @@ void writeSideFiles(const RenderJob& job, PluginSession& session, AtomicOutputFi
 
 // The skin's problems are errors; the editor's picture is written all the same, since it shows
 // what the editor makes of the skin.
+// Exit codes: 0 a sound skin, 1 a faulty one, 2 (UsageError) no folder to check.
 void checkSkin(const RenderJob& job, const Console& console) {
-    const std::string picturePath = job.snapshotPath.empty() ? kSkinCheckPicture : job.snapshotPath;
-    OutputFiles outputs(job.existingOutput.value_or(ExistingOutput::Refuse), {});
+    std::error_code error;
+    if (!std::filesystem::exists(job.checkSkinPath, error))
+        throw UsageError("--check-skin: " + job.checkSkinPath + " does not exist");
+    if (!std::filesystem::is_directory(job.checkSkinPath, error))
+        throw UsageError("--check-skin: " + job.checkSkinPath + " is not a folder");
+    // The check's own picture is the last check's: a new check replaces it unless -n is given,
+    // as the demo does with its files; a picture named with --snapshot is any other output.
+    const bool ownName = job.snapshotPath.empty();
+    const std::string picturePath = ownName ? kSkinCheckPicture : job.snapshotPath;
+    OutputFiles outputs(
+        job.existingOutput.value_or(ownName ? ExistingOutput::Replace : ExistingOutput::Refuse),
+        {});
     AtomicOutputFile& picture = outputs.prepare(picturePath);
     const std::vector<std::string> problems = skinFolderProblems(job.checkSkinPath);
     writeEditorWithSkin(job.pluginPath, job.checkSkinPath, picture);

@@ -3,6 +3,7 @@
 // Thrown by the readers, parsers and the session, caught once in main.
 #pragma once
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -17,3 +18,12 @@ class UsageError : public RenderError {
 public:
     explicit UsageError(const std::string& message) : RenderError(message) {}
 };
+
+// The system's reason for an error number as it reads inside a message: "no space left on
+// device", "permission denied".
+inline std::string systemCause(int errorNumber) {
+    std::string text = std::strerror(errorNumber);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}

@@ -60,7 +60,7 @@ double Vst3Session::normalized(int32_t index, float value, ParameterInfo* info) 
 
 void Vst3Session::setChecked(int32_t index, float value, const std::string& what) {
     if (index < 0 || index >= plugin->controller()->getParameterCount())
-        throw RenderError(what + ": parameter " + std::to_string(index) + " does not exist");
+        throw UsageError(what + ": parameter " + std::to_string(index) + " does not exist");
     ParameterInfo info{};
     const double target = normalized(index, value, &info);
     plugin->controller()->setParamNormalized(info.id, target);
@@ -88,7 +88,7 @@ void Vst3Session::applySetup(const RenderJob& job) {
         if (units)
             units->release();
         if (!known)
-            throw RenderError("--program " + std::to_string(*job.program) + " does not exist");
+            throw UsageError("--program " + std::to_string(*job.program) + " does not exist");
         const int32_t count = plugin->controller()->getParameterCount();
         for (int32_t i = 0; i < count; ++i) {
             ParameterInfo info{};

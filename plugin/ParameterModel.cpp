@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "plugin/ParameterModel.h"
 
+#include "plugin/ParameterFacts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+static_assert(kParameterCount == kNumParams);
+static_assert(kMenuEntryScale == kMenuScale);
 
 namespace {
 

@@ -58,10 +58,18 @@ lv2file
 jalv
 jackd2
 "
+# What the prebuilt validators (tests/validators) need: pluginval's runtime libraries, and jq to
+# read the JSON reports of clap-validator and clap-info.
+VALIDATORS="
+libasound2
+libfontconfig1
+libfreetype6
+jq
+"
 # Packages the later parts of the project add go here.
 EXTRA="
 "
-PACKAGES="$BUILD_TOOLS $TEST_LIBRARIES $PLUGIN_LIBRARIES $WINDOWS_BUILD $HOSTS_AND_DISPLAY $EXTRA"
+PACKAGES="$BUILD_TOOLS $TEST_LIBRARIES $PLUGIN_LIBRARIES $WINDOWS_BUILD $HOSTS_AND_DISPLAY $VALIDATORS $EXTRA"
 
 if [ "$(id -u)" -eq 0 ]; then
     AS_ROOT=""

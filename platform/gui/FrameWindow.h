@@ -2,8 +2,9 @@
 // The backend contract: everything a frame needs from a platform, and nothing more.
 //
 // A backend gives one CFrame
-//   - a window of the frame's size inside the host's parent window (X11 Window id or HWND), or
-//     no window at all (the headless backend);
+//   - a window of the size asked for inside the host's parent window (X11 Window id or HWND),
+//     or no window at all (the headless backend); it shows the frame from its top-left corner,
+//     and a frame larger than its window is cut at the window's edges;
 //   - its events: a mouse button going down becomes FrameEvents::onMouseDown with the point in
 //     frame coordinates; a part of the window that needs repainting becomes onExpose. Events that
 //     the platform queues are handled in pumpEvents, which the frame calls from its idle

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The module's load hook: keeps gModuleHandle and gModulePath current. It is compiled into the
-// plug-in module itself (not a static library), so the linker cannot drop it.
+// The module's load hook: records gModuleHandle and gModulePath once, as the module is loaded.
+// It is compiled into the plug-in module itself (not a static library), so the linker cannot
+// drop it.
 #include "platform/os/ModulePath.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
-    // Runs on every entry reason, so the values are refreshed at each thread attach and detach.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    // At the load only: a thread attach or detach runs on the host's new or ending thread, while
+    // instances on other threads may be reading the values.
+    if (reason != DLL_PROCESS_ATTACH)
+        return TRUE;
     char fileName[kMaxPath] = {};
     const DWORD length = GetModuleFileNameA(instance, fileName, kMaxPath);
     recordModule(instance, length > 0 && length < kMaxPath ? fileName : nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The loaded module's handle and full file name, refreshed by the module's load hook
-// (DllMain on Windows, a load-time constructor using dladdr on Linux).
+// The loaded module's handle and full file name, written by the module's load hook (DllMain on
+// Windows, a load-time constructor using dladdr on Linux) before any entry point is called, and
+// only read after it: instances read them on whichever threads the host creates them.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Kestra.clap with the host's threads at once, as the thread sanitizer build runs it: the audio
 // thread processes blocks with notes and parameter events while the main thread reads values and
-// texts, saves and loads state, and shows the editor whose pad edits come back through the blocks.
+// texts, saves and loads state, and shows the editor whose pad edits come back through the blocks;
+// and instances created at once on several threads, as the factory allows.
 #include "tests/clap/ClapRig.h"
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -117,6 +119,32 @@ TEST_F(ClapThreadTest, MainThreadWorkBesideTheAudioThread) {
         EXPECT_EQ(count, 0) << "gesture of parameter " << id << " left open";
     EXPECT_EQ(host.flushRequests.load(), 0) << "processing: the blocks carry the edits";
     EXPECT_EQ(host.wrongThreadCalls.load(), 0);
+}
+
+// create_plugin may be called from any thread: hosts that scan or load a project in parallel
+// create instances at once, and each instance's construction reads where the module lies.
+TEST_F(ClapThreadTest, InstancesCreatedAtOnceOnSeveralThreads) {
+    constexpr int kThreads = 4;
+    constexpr int kInstancesEach = 3;
+    std::atomic<int> ready{0};
+    std::atomic<int> created{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            ClapHost threadHost; // this thread is its main thread
+            ready.fetch_add(1);
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            for (int i = 0; i < kInstancesEach; ++i) {
+                std::string error;
+                auto made = ClapInstance::create(*module, threadHost, kPluginId, &error);
+                if (made)
+                    created.fetch_add(1);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(created.load(), kThreads * kInstancesEach);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A host's threads at once: its audio thread renders with notes while its user-interface thread
-// automates every parameter, switches programs, loads bank and program chunks and opens, idles
-// and closes the editor (headless). The audio must stay finite throughout; under the thread
+// A host's threads at once: its audio thread renders with notes and plays automation (setParameter
+// between blocks, as hosts do on that thread) while its user-interface thread automates every
+// parameter, switches and copies programs, loads bank and program chunks and opens, idles and
+// closes the editor (headless). The audio must stay finite throughout; under the thread
 // sanitizer (the linux-tsan preset) the run must also be free of data races.
 #include "tests/conformance/PluginRig.h"
 
@@ -37,6 +38,7 @@ TEST(ThreadSafetyTest, RenderingWhileAnotherThreadAutomatesSwitchesLoadsAndOpens
                 rig::sendMidi(*host, 10, 0x90, static_cast<uint8_t>(48 + n / 16 % 7), 100);
             if (n % 16 == 9)
                 rig::sendMidi(*host, 100, 0x80, static_cast<uint8_t>(48 + n / 16 % 7), 0);
+            host->setParameter(static_cast<int32_t>(n % rig::kParameters), random.unit());
             block.fillNoise(random);
             host->processReplacing(block.inputs, block.outputs, 256);
             if (!rig::allFinite(block.out[0]) || !rig::allFinite(block.out[1]))
@@ -52,6 +54,8 @@ TEST(ThreadSafetyTest, RenderingWhileAnotherThreadAutomatesSwitchesLoadsAndOpens
         host->setParameter(5, static_cast<float>(round % 2));
         host->setParameter(7, static_cast<float>(round % 3) / 128.0f);
         host->dispatch(effSetProgram, 0, static_cast<intptr_t>(random.below(rig::kPrograms)));
+        // The current program, whose values the audio thread is writing, onto another.
+        host->dispatch(effCopyProgram, static_cast<int32_t>(random.below(rig::kPrograms)));
         if (round % 10 == 0)
             host->setChunk(bank, false);
         if (round % 10 == 5)

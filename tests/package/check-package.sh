@@ -4,6 +4,8 @@
 # Unpacks a release package into an empty folder, checks that it holds exactly what a user
 # needs, and loads the plug-in from there through its entry point.
 #   check-package.sh ARCHIVE SKINS_DIR OBJDUMP PROBE ENTRY [FILE...] -- [RUNNER...]
+# KESTRA_BUILD_PATHS (in the environment): paths of the building machine, separated by spaces,
+# that no packaged file may hold.
 # ENTRY: the exported name a host finds the plug-in's entry point under.
 # FILE: each file the package holds besides the skins, by its path inside the package; the first
 # is the plug-in module and the others are taken as they are. The package's KestraSkins folder
@@ -69,6 +71,19 @@ for file in $files; do
         fail "$file keeps its symbols"
     echo "$file: stripped, with a debug link"
 done
+
+# No packaged file carries a path of the machine that built it (the source or build folder, the
+# builder's home), which would not exist for the user who unpacks it.
+if [ -n "${KESTRA_BUILD_PATHS:-}" ]; then
+    for file in $(cd "$unpacked" && find . -type f); do
+        for path in $KESTRA_BUILD_PATHS; do
+            if strings -a "$unpacked/$file" | grep -qF "$path"; then
+                fail "$file holds the build machine's path $path"
+            fi
+        done
+    done
+    echo "no packaged file holds $KESTRA_BUILD_PATHS"
+fi
 
 # The plug-in from the unpacked folder, through its entry point: the module, and Kestra.clap
 # when the package holds it (found through clap_entry).

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <pty.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -147,6 +148,65 @@ inline ProgramRun runRender(const std::vector<std::string>& arguments, const Scr
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = fileText(outPath);
+    run.err = fileText(errPath);
+    return run;
+}
+
+// How runProgram starts a program: which one, in which folder, with which variables changed,
+// as which user (root only) and under which file-size limit (SIGXFSZ ignored, so a write past
+// the limit fails with "file too large" instead of ending the program, as on a full disk).
+struct ProgramSetting {
+    std::string program = KESTRA_RENDER_PATH;
+    fs::path folder;
+    std::vector<std::pair<std::string, std::string>> environment;
+    uid_t user = static_cast<uid_t>(-1);
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Standard output into this file when set, else captured.
+    fs::path standardOutput;
+};
+
+// Runs a program as setting says, with no --plugin added; output and errors captured into files
+// under captureFolder, which the program's user must be able to write.
+inline ProgramRun runProgram(const std::vector<std::string>& arguments,
+                             const ProgramSetting& setting, const fs::path& captureFolder) {
+    static int runNumber = 0;
+    const fs::path capture = captureFolder / ("program-" + std::to_string(++runNumber));
+    const std::string outPath = setting.standardOutput.empty() ? capture.string() + ".out"
+                                                               : setting.standardOutput.string();
+    const std::string errPath = capture.string() + ".err";
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    std::string program = setting.program;
+    argv.push_back(program.data());
+    for (auto& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        for (const auto& [name, value] : setting.environment)
+            if (setenv(name.c_str(), value.c_str(), 1) != 0)
+                _exit(127);
+        if (setting.user != static_cast<uid_t>(-1) &&
+            (setgid(setting.user) != 0 || setuid(setting.user) != 0))
+            _exit(127);
+        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr) ||
+            chdir(setting.folder.c_str()) != 0)
+            _exit(127);
+        if (setting.fileSizeLimit != RLIM_INFINITY) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{setting.fileSizeLimit, setting.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(127);
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (setting.standardOutput.empty())
+        run.out = fileText(outPath);
     run.err = fileText(errPath);
     return run;
 }

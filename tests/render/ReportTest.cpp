@@ -139,7 +139,9 @@ TEST_F(Report, HelpVersionAndExitCodes) {
           "notes 0..100: a slice of 1/20 s (note 0, 20 Hz) to 1/320 s (note 100, 320 Hz)",
           "heard just BEFORE the note began", "y from top (0) to bottom (1)",
           "x from left (0) to right (1)", "Exit codes: 0 done", "2 the command line is wrong",
-          "-y, --overwrite", "--strict", "--check-skin DIR", "--version", "--channels N"})
+          "-y, --overwrite", "--strict", "--check-skin DIR", "--version", "--channels N",
+          "right (r=1) backwards, so a held pad overrides --set 6=V",
+          "Without\n                       it: the first Kestra.so found beside this program"})
         EXPECT_NE(help.out.find(line), std::string::npos) << line;
 
     const ProgramRun version = runRender({"--version"}, folder);
@@ -149,19 +151,50 @@ TEST_F(Report, HelpVersionAndExitCodes) {
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
+        const char* message;
     } cases[] = {
-        {{"--bogus"}, 2},
-        {{"in.wav"}, 2},
-        {{"in.wav", "out.wav", "--notes", "50@2:1"}, 2},
-        {{"in.wav", "out.ogx"}, 2},
-        {{"missing.wav", "out.wav"}, 1},
-        {{"in.wav", "out.wav", "--set", "10=0.5"}, 1},
-        {{"in.wav", "no-folder/out.wav"}, 1},
+        {{"--bogus"}, 2, "unknown option \"--bogus\""},
+        {{"in.wav"}, 2, "needs an output file"},
+        {{"in.wav", "out.wav", "--notes", "50@2:1"}, 2, ""},
+        {{"in.wav", "out.ogx"}, 2, "is not a type libsndfile writes"},
+        {{"missing.wav", "out.wav"}, 1, "cannot open input missing.wav: no such file or directory"},
+        {{"in.wav", "out.wav", "--set", "10=0.5"}, 2, "parameter 10 does not exist"},
+        {{"in.wav", "out.wav", "--set", "12=0.5"}, 2, "parameter 12 does not exist"},
+        {{"in.wav", "out.wav", "--program", "128"}, 2, "--program 128 does not exist"},
+        {{"in.wav", "no-folder/out.wav"}, 1, "cannot write no-folder/out.wav: no such file"},
+        {{"--snapshot", "no-folder/e.png"}, 1, "cannot write no-folder/e.png: no such file"},
+        {{"--check-skin", "no-skin"}, 2, "--check-skin: no-skin does not exist"},
+        {{"-n"}, 1, "kestra-demo.wav exists; give -y (--overwrite) to replace it"},
     };
+    writeBytes(folder / "kestra-demo.wav", {'o', 'l', 'd'});
     for (const auto& c : cases) {
         const ProgramRun run = runRender(c.arguments, folder);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.back() << ": " << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+// An input the user may not read says so, rather than that it is not audio. As root (who reads
+// every file) the program runs as the unprivileged user nobody.
+TEST_F(Report, AnUnreadableInputSaysPermissionDenied) {
+    const fs::path open = folder / "open";
+    fs::create_directories(open);
+    for (const fs::path& path : {folder.path().parent_path(), folder.path(), open})
+        fs::permissions(path, fs::perms::all, fs::perm_options::add);
+    fs::permissions(folder.path().parent_path() / "vst",
+                    fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder / "in.wav", fs::perms::none);
+    ProgramSetting setting;
+    setting.folder = open;
+    setting.environment = {{"XDG_CONFIG_HOME", open.string()}};
+    if (geteuid() == 0)
+        setting.user = 65534;
+    const ProgramRun run =
+        runProgram({"--plugin", folder.plugin().string(), (folder / "in.wav").string(), "out.wav"},
+                   setting, open);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("in.wav: permission denied"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(open / "out.wav"));
 }
 
 // MP3 through this libsndfile: read in, and out as the type the output names.

@@ -3,6 +3,7 @@
 // read-only output, not a link, and not the old output when the job fails or is interrupted.
 #include "tests/render/RenderProgramSupport.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
@@ -20,6 +21,54 @@ protected:
     }
 
     void writeOld(const std::string& name) { writeBytes(folder / name, oldBytes); }
+
+    // Renders into out.wav from a pipe that a thread keeps feeding (a WAV header promising ten
+    // minutes, then silence), so the program is busy reading, playing and writing; some time
+    // after its temporary file appears, sends the signals back to back. Answers the program's
+    // wait status.
+    int interruptWhileWriting(const std::vector<int>& signals) {
+        const std::size_t before = folder.names().size();
+        int feed[2];
+        if (pipe(feed) != 0)
+            return -1;
+        std::vector<std::string> arguments = {
+            "--plugin", folder.plugin().string(), "-", "out.wav", "-y", "-q"};
+        const pid_t child = fork();
+        if (child == 0) {
+            close(feed[1]);
+            if (dup2(feed[0], STDIN_FILENO) < 0 || chdir(folder.path().c_str()) != 0 ||
+                setenv("XDG_CONFIG_HOME", folder.configFolder().c_str(), 1) != 0)
+                _exit(127);
+            execRender(arguments);
+        }
+        close(feed[0]);
+        // A program that stops reading early must not end the test by SIGPIPE.
+        std::signal(SIGPIPE, SIG_IGN);
+        std::atomic<bool> stop{false};
+        std::thread feeder([&] {
+            std::vector<uint8_t> header(inputBytes.begin(), inputBytes.begin() + 44);
+            const uint32_t dataBytes = 600u * 44100u * 8u;
+            std::memcpy(header.data() + 40, &dataBytes, 4);
+            const std::vector<uint8_t> silence(1 << 16, 0);
+            bool open = write(feed[1], header.data(), header.size()) > 0;
+            while (open && !stop)
+                open = write(feed[1], silence.data(), silence.size()) > 0;
+        });
+        bool writing = false;
+        for (int i = 0; i < 500 && !writing; ++i) {
+            writing = folder.names().size() > before;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(writing) << "no temporary output appeared";
+        for (const int signalNumber : signals)
+            kill(child, signalNumber);
+        int status = 0;
+        waitpid(child, &status, 0);
+        stop = true;
+        feeder.join();
+        close(feed[1]);
+        return status;
+    }
 
     ScratchFolder folder;
     std::vector<uint8_t> inputBytes;
@@ -173,49 +222,139 @@ TEST_F(SafeOutput, AnInterruptLeavesTheOldOutput) {
     writeOld("out.wav");
     const std::vector<std::string> fixtures = folder.names();
     for (const int signalNumber : {SIGINT, SIGTERM}) {
-        int feed[2];
-        ASSERT_EQ(pipe(feed), 0);
-        std::vector<std::string> arguments = {
-            "--plugin", folder.plugin().string(), "-", "out.wav", "-y", "-q"};
-        const pid_t child = fork();
-        if (child == 0) {
-            close(feed[1]);
-            if (dup2(feed[0], STDIN_FILENO) < 0 || chdir(folder.path().c_str()) != 0 ||
-                setenv("XDG_CONFIG_HOME", folder.configFolder().c_str(), 1) != 0)
-                _exit(127);
-            execRender(arguments);
-        }
-        close(feed[0]);
-        // A program that stops reading early must not end the test by SIGPIPE.
-        std::signal(SIGPIPE, SIG_IGN);
-        // A WAV header promising a minute of audio, then two seconds of it.
-        const std::vector<uint8_t> header = fileBytes(folder / "in.wav");
-        std::vector<uint8_t> start(header.begin(), header.begin() + 44);
-        const uint32_t dataBytes = 60u * 44100u * 8u;
-        std::memcpy(start.data() + 40, &dataBytes, 4);
-        start.resize(start.size() + 2u * 44100u * 8u, 0);
-        for (std::size_t done = 0; done < start.size();) {
-            const ssize_t written = write(feed[1], start.data() + done, start.size() - done);
-            if (written <= 0)
-                break;
-            done += static_cast<std::size_t>(written);
-        }
-        // Wait for the temporary file: the output is being written.
-        bool writing = false;
-        for (int i = 0; i < 500 && !writing; ++i) {
-            writing = folder.names().size() > fixtures.size();
-            if (!writing)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_TRUE(writing) << "no temporary output appeared";
-        kill(child, signalNumber);
-        int status = 0;
-        waitpid(child, &status, 0);
-        close(feed[1]);
+        const int status = interruptWhileWriting({signalNumber});
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
         EXPECT_EQ(folder.names(), fixtures);
         EXPECT_EQ(fileBytes(folder / "out.wav"), oldBytes);
     }
+}
+
+// A disk that fills up while the output is written: a file-size limit one byte short of the whole
+// output (SIGXFSZ ignored, so the write past it fails as on a full disk) fails only the last
+// write: an encoder's last frames or a picture's end. Every output type fails whole: the message
+// names the cause, the old file stays as it was and no temporary file is left.
+TEST_F(SafeOutput, AFullDiskFailsEveryOutputAndKeepsTheOldOne) {
+    fs::create_directories(folder / "ok");
+    const std::vector<std::string> fixtures = folder.names();
+    ProgramSetting setting;
+    setting.folder = folder.path();
+    setting.environment = {{"XDG_CONFIG_HOME", folder.configFolder().string()}};
+    const std::string plugin = folder.plugin().string();
+    // The arguments for an output named NAME, and whether standard output carries it.
+    // The editor's picture is cut from a larger one that the plug-in writes beside it, so
+    // there the plug-in's own write is the one that fails.
+    const std::string tooLarge = ": file too large";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+        std::string message;
+    } cases[] = {
+        {{"in.wav", "@"}, "out.wav", "cannot write out.wav" + tooLarge},
+        {{"in.wav", "@"}, "out.aiff", "cannot write out.aiff" + tooLarge},
+        {{"in.wav", "@"}, "out.flac", "cannot write out.flac" + tooLarge},
+        {{"in.wav", "@"}, "out.ogg", "cannot write out.ogg" + tooLarge},
+        {{"in.wav", "@"}, "out.caf", "cannot write out.caf" + tooLarge},
+        {{"in.wav", "@"}, "out.w64", "cannot write out.w64" + tooLarge},
+        {{"in.wav", "@"}, "out.rf64", "cannot write out.rf64" + tooLarge},
+        {{"in.wav", "@"}, "out.au", "cannot write out.au" + tooLarge},
+        {{"in.wav", "@"}, "out.mp3", "cannot write out.mp3" + tooLarge},
+        {{"--save-bank", "@"}, "bank.fxb", "cannot write bank.fxb" + tooLarge},
+        {{"--snapshot", "@"}, "editor.png", "cannot picture the editor: its picture"},
+        {{"--out", "@"}, "demo.wav", "cannot write demo.wav" + tooLarge},
+        {{"in.wav", "-", "--type", "flac"},
+         "stdout.flac",
+         "cannot write standard output" + tooLarge},
+    };
+    for (const auto& c : cases) {
+        const bool toStandardOutput = c.output.rfind("stdout", 0) == 0;
+        const auto argumentsFor = [&](const std::string& name) {
+            std::vector<std::string> arguments = {"--plugin", plugin, "-y", "-q"};
+            for (const std::string& argument : c.arguments)
+                arguments.push_back(argument == "@" ? name : argument);
+            return arguments;
+        };
+        ProgramSetting whole = setting;
+        if (toStandardOutput)
+            whole.standardOutput = folder / "ok" / c.output;
+        const ProgramRun good =
+            runProgram(argumentsFor("ok/" + c.output), whole, folder.configFolder());
+        ASSERT_EQ(good.exitCode, 0) << c.output << ": " << good.err;
+        const auto size = fs::file_size(folder / "ok" / c.output);
+
+        writeOld(c.output);
+        ProgramSetting full = setting;
+        full.fileSizeLimit = size - 1;
+        if (toStandardOutput)
+            full.standardOutput = folder / c.output;
+        const ProgramRun run = runProgram(argumentsFor(c.output), full, folder.configFolder());
+        EXPECT_EQ(run.exitCode, 1) << c.output;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.output << ": " << run.err;
+        if (!toStandardOutput) {
+            EXPECT_EQ(fileBytes(folder / c.output), oldBytes) << c.output;
+        }
+        fs::remove(folder / c.output);
+        EXPECT_EQ(folder.names(), fixtures) << c.output;
+    }
+}
+
+// Signals that follow the first, as two or three quick Ctrl-C give, wait for the cleanup: no
+// temporary file is left, whatever the timing.
+TEST_F(SafeOutput, RepeatedInterruptsLeaveNoTemporaryFile) {
+    writeOld("out.wav");
+    const std::vector<std::string> fixtures = folder.names();
+    const std::vector<std::vector<int>> sequences = {
+        {SIGINT, SIGINT}, {SIGINT, SIGINT, SIGINT}, {SIGTERM, SIGINT}, {SIGINT, SIGHUP, SIGTERM}};
+    constexpr int kRunsEach = 8;
+    for (const auto& sequence : sequences)
+        for (int run = 0; run < kRunsEach; ++run) {
+            const int status = interruptWhileWriting(sequence);
+            // Signals pending together are taken lowest number first.
+            EXPECT_TRUE(WIFSIGNALED(status) && std::find(sequence.begin(), sequence.end(),
+                                                         WTERMSIG(status)) != sequence.end())
+                << "status " << status << " after " << sequence.size() << " signals";
+            EXPECT_EQ(folder.names(), fixtures) << sequence.size() << " signals, run " << run;
+            EXPECT_EQ(fileBytes(folder / "out.wav"), oldBytes);
+        }
+}
+
+// Every input type reads from a pipe as from its file: the types libsndfile reads only from a
+// seekable file (FLAC, CAF, RF64) go through a spool file, which leaves nothing behind.
+TEST_F(SafeOutput, EveryInputTypeReadsFromAPipeAsFromItsFile) {
+    const struct {
+        const char* name;
+        int format;
+    } types[] = {
+        {"in.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+        {"in.au", SF_FORMAT_AU | SF_FORMAT_FLOAT},
+        {"in.caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT},
+        {"in.w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT},
+        {"in.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT},
+        {"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+    };
+    Wave input;
+    input.samples = {noise(22050, 3), noise(22050, 4)};
+    const auto spools = [] {
+        std::size_t count = 0;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+            count += entry.path().filename().string().rfind("kestra-input-", 0) == 0;
+        return count;
+    };
+    const std::size_t spoolsBefore = spools();
+    for (const auto& type : types) {
+        input.format = type.format;
+        writeWave(folder / type.name, input);
+        const ProgramRun fromFile =
+            runRender({type.name, "file.wav", "-y", "--notes", "50@0.25:0.75"}, folder);
+        ASSERT_EQ(fromFile.exitCode, 0) << type.name << ": " << fromFile.err;
+        const ProgramRun piped = runRender({"-", "piped.wav", "-y", "--notes", "50@0.25:0.75"},
+                                           folder, folder / type.name, true);
+        ASSERT_EQ(piped.exitCode, 0) << type.name << ": " << piped.err;
+        const Wave expected = readWave(folder / "file.wav");
+        EXPECT_EQ(expected.samples[0].size(), 22050u) << type.name;
+        EXPECT_EQ(readWave(folder / "piped.wav").samples, expected.samples) << type.name;
+    }
+    EXPECT_EQ(spools(), spoolsBefore);
 }
 
 // Standard input and output stand for files where the type can be streamed.

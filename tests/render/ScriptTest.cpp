@@ -124,6 +124,7 @@ TEST(CommandLine, KestraOptionsBecomeParameterValues) {
         std::optional<float> filter;
     } cases[] = {
         {{"--mode", "divisions", "--filter", "off"}, 0.0f, 0.0f},
+        {{"--mode", "beats"}, 0.0f, std::nullopt},
         {{"--mode", "fine", "--filter", "lp"}, 1.0f / 128.0f, 1.0f / 128.0f},
         {{"--mode", "pitched", "--filter", "hp"}, 2.0f / 128.0f, 2.0f / 128.0f},
         {{}, std::nullopt, std::nullopt},

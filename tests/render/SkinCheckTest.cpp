@@ -108,3 +108,45 @@ TEST_F(SkinCheck, EachFaultOfTheSkinIsNamed) {
 }
 
 } // namespace
+
+namespace {
+
+// A check replaces its own picture, as the demo does, so it can run again; its exit code tells a
+// faulty skin (1) from a command that names no skin folder (2, and nothing written).
+TEST_F(SkinCheck, ACheckRunsAgainAndItsExitCodeSaysWhy) {
+    ASSERT_EQ(runRender({"--check-skin", "Mine"}, folder).exitCode, 0);
+    writeBytes(folder / "Mine" / "ui1.bmp", plainBmp(400, 275, 200, 30, 30));
+    const ProgramRun again = runRender({"--check-skin", "Mine"}, folder);
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    int width = 0;
+    int height = 0;
+    const auto repainted = pixelsOf(folder / "skin-check.png", width, height);
+    ASSERT_EQ(repainted.size(), 400u * 275u);
+    EXPECT_EQ(repainted[2 * 400 + 2] & 0xFFFFFF, 0xC81E1Eu) << "the old picture was kept";
+
+    const ProgramRun refused = runRender({"--check-skin", "Mine", "-n"}, folder);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("skin-check.png exists"), std::string::npos) << refused.err;
+
+    writeBytes(folder / "plain-file", {'x'});
+    const std::vector<std::string> fixtures = folder.names();
+    const struct {
+        const char* folder;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"Missing", 2, "--check-skin: Missing does not exist"},
+        {"plain-file", 2, "--check-skin: plain-file is not a folder"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run =
+            runRender({"--check-skin", c.folder, "--snapshot", "new.png"}, folder);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.folder;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(folder.names(), fixtures) << c.folder;
+    }
+    fs::remove(folder / "Mine" / "knob.bmp");
+    EXPECT_EQ(runRender({"--check-skin", "Mine"}, folder).exitCode, 1);
+}
+
+} // namespace

@@ -265,11 +265,11 @@ TEST_F(SkinCatalogueTest, WithTheKeyTheModulesListAndStoredIndexChooseTheSkin) {
     }
 }
 
-TEST_F(SkinCatalogueTest, TheModulePathIsCutOnceAndEveryInstanceSeesTheSameDirectory) {
+TEST_F(SkinCatalogueTest, TheModulePathIsLeftAsItIsAndEveryInstanceSeesTheSameDirectory) {
     placeModuleIn(kModuleDirectory);
     storeIndex("0");
     auto first = load();
-    EXPECT_EQ(std::string(gModulePath), kModuleDirectory) << "cut in place";
+    EXPECT_EQ(std::string(gModulePath), kModuleDirectory + "Kestra.so") << "only read";
     auto second = load();
     EXPECT_STREQ(second->baseDirectory, first->baseDirectory);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The VST 3 view in a real window of the host: an X11 window on Linux (Xvfb when there is no
 // display), a Win32 window on Windows. Attached, the editor is a child window inside the host's,
-// its frame 800 x 600 as in VST 2 (the host shows the 400 x 275 the view reports); removed, the
+// of the 400 x 275 the view reports (the frame behind it is 800 x 600, as in VST 2); removed, the
 // child is gone.
 #include <gtest/gtest.h>
 
@@ -130,8 +130,8 @@ TEST(Vst3WindowTest, TheEditorIsAChildOfTheHostsWindowWhileAttached) {
         }
         const std::vector<ChildSize> children = host.children();
         ASSERT_EQ(children.size(), 1u) << round;
-        EXPECT_EQ(children[0].width, 800);
-        EXPECT_EQ(children[0].height, 600);
+        EXPECT_EQ(children[0].width, 400);
+        EXPECT_EQ(children[0].height, 275);
         ASSERT_EQ(view->removed(), kResultOk);
         host.pump();
         EXPECT_TRUE(host.children().empty()) << round;

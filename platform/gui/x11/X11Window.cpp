@@ -80,6 +80,24 @@ bool nativeLittleEndian() {
     return first == 1;
 }
 
+// Marks window as an XEmbed client, the protocol hosts embed plug-in windows by: the property
+// _XEMBED_INFO, of its own type, two 32-bit words: the protocol version (0) and the flags,
+// XEMBED_MAPPED (bit 0) as the window is shown. False when the server refused.
+bool announceXEmbed(xcb_connection_t* connection, xcb_window_t window) {
+    constexpr char kName[] = "_XEMBED_INFO";
+    constexpr uint32_t kProtocolVersion = 0;
+    constexpr uint32_t kMapped = 1u << 0;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+    if (!reply)
+        return false;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    const uint32_t info[] = {kProtocolVersion, kMapped};
+    return succeeded(connection, xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE,
+                                                             window, atom, atom, 32, 2, info));
+}
+
 constexpr CColor kPopupBack{236, 236, 236, 255};
 constexpr CColor kPopupHover{60, 110, 180, 255};
 constexpr CColor kPopupText{20, 20, 20, 255};
@@ -139,7 +157,8 @@ std::unique_ptr<X11Window> X11Window::open(void* parentWindow, const CRect& size
     if (!succeeded(connection, xcb_create_gc_checked(connection, gc, window, 0, nullptr)))
         return nullptr;
     frameWindow->gc = gc;
-    if (!succeeded(connection, xcb_map_window_checked(connection, window)))
+    if (!announceXEmbed(connection, window) ||
+        !succeeded(connection, xcb_map_window_checked(connection, window)))
         return nullptr;
     return frameWindow;
 }
@@ -291,7 +310,8 @@ void X11Window::putImage(xcb_drawable_t target, const Surface& picture, const CR
 }
 
 void X11Window::show(const Surface& picture, const CRect& area) {
-    CRect local = area;
+    // Only what lies inside the window (a frame may be larger than its window).
+    CRect local = area.intersection(size);
     putImage(window, picture, local.offset(-size.left, -size.top));
     XSync(display, False); // on the screen when show returns
 }

@@ -4,6 +4,7 @@
 // gesture's presses, moves and releases reach the frame as events, in order, with the buttons
 // that came with them (after the server's pointer mapping), so a click shorter than the host's
 // idle period is seen whole and no loop holds the host's thread while a button is held.
+// The window carries _XEMBED_INFO (XEmbed version 0, mapped), as embedders of X11 clients expect.
 // Requests on the host's window and on this one go through the connection's xcb side as checked
 // requests (see X11Window.cpp), so a bad or vanished parent never reaches Xlib's process-wide
 // error handler. Pictures are copied with PutImage; text and the popup menu's entries are drawn
