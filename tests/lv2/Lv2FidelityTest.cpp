@@ -138,6 +138,42 @@ TEST_F(Lv2FidelityTest, LongRunsWithoutAnAnnouncedBlockRenderAsVst2Does) {
     }
 }
 
+// Hosts may connect each output to its input's buffer (the plug-in is not lv2:inPlaceBroken):
+// the output is the same as with separate buffers.
+TEST_F(Lv2FidelityTest, InPlaceBuffersRenderAsSeparateOnesDo) {
+    constexpr int32_t kFrames = 256;
+    auto separate = modules->lv2(48000.0, kFrames);
+    auto shared = modules->lv2(48000.0, kFrames);
+    ASSERT_TRUE(separate && shared);
+    rig::Random random(12);
+    rig::StereoBuffers buffers(kFrames);
+    std::vector<float> inPlace[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    std::size_t wet = 0;
+    for (int block = 0; block < 60; ++block) {
+        buffers.fillNoise(random);
+        for (int c = 0; c < 2; ++c)
+            inPlace[c] = buffers.in[c];
+        for (Lv2Instance* instance : {separate.get(), shared.get()}) {
+            instance->control(kFilter) = 2.0f;
+            instance->control(kCutoff) = 0.3f;
+            if (block == 20)
+                instance->midi(30, 0x90, 51, 100);
+        }
+        const float* in[2] = {buffers.inputs[0], buffers.inputs[1]};
+        separate->run(in, buffers.outputs, kFrames);
+        float* both[2] = {inPlace[0].data(), inPlace[1].data()};
+        shared->run(both, both, kFrames);
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(
+                std::memcmp(inPlace[c].data(), buffers.out[c].data(), kFrames * sizeof(float)), 0)
+                << "block " << block;
+            for (int32_t i = 0; i < kFrames; ++i)
+                wet += buffers.out[c][std::size_t(i)] != buffers.in[c][std::size_t(i)];
+        }
+    }
+    EXPECT_GT(wet, std::size_t(kFrames) * 10);
+}
+
 // Control values by LV2's rules: a toggle above 0 is on (the engine gets exactly 1), an
 // enumeration is rounded to its nearest entry and clamped, a continuous value is clamped.
 TEST_F(Lv2FidelityTest, ControlValuesReachTheEngineByLv2Rules) {
