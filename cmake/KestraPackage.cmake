@@ -69,6 +69,17 @@ function(kestra_package_text source path)
   set(package_files "${package_files}" PARENT_SCOPE)
 endfunction()
 
+# kestra_package_file(FILE PATH TARGET): a file a build step writes (TARGET), copied unchanged to
+# PATH.
+function(kestra_package_file file path target)
+  string(APPEND package_lines "kestra_stage_file([[${file}]] [[${path}]])\n")
+  list(APPEND package_depends ${target} ${file})
+  list(APPEND package_files ${path})
+  set(package_lines "${package_lines}" PARENT_SCOPE)
+  set(package_depends "${package_depends}" PARENT_SCOPE)
+  set(package_files "${package_files}" PARENT_SCOPE)
+endfunction()
+
 # What each package holds. The plug-in module comes first: the package test loads it.
 set(KESTRA_VERSION ${PROJECT_VERSION})
 file(GLOB_RECURSE skin_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/skins/KestraSkins/*)
@@ -105,6 +116,15 @@ else()
     ${package_root}/Kestra.vst3/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux/Kestra.so)
   kestra_package_folder(${skins_folder} ${package_root}/Kestra.vst3/Contents/Resources/KestraSkins
     kestra_skins ${skin_sources})
+  # The LV2 bundle: its two modules, its data files and its skins.
+  kestra_package_binary(KestraLv2 ${package_root}/Kestra.lv2/${KESTRA_LV2_DSP_NAME})
+  kestra_package_binary(KestraLv2Ui ${package_root}/Kestra.lv2/${KESTRA_LV2_UI_NAME})
+  foreach(data_file ${KESTRA_LV2_DATA_FILES})
+    get_filename_component(data_name ${data_file} NAME)
+    kestra_package_file(${data_file} ${package_root}/Kestra.lv2/${data_name} kestra_lv2_bundle)
+  endforeach()
+  kestra_package_folder(${skins_folder} ${package_root}/Kestra.lv2/KestraSkins kestra_skins
+    ${skin_sources})
   kestra_package_text(${PROJECT_SOURCE_DIR}/packaging/README-linux.txt ${package_root}/README)
   kestra_package_text(${PROJECT_SOURCE_DIR}/LICENSE ${package_root}/LICENSE)
 endif()

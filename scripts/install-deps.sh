@@ -34,6 +34,7 @@ libx11-dev
 libx11-xcb-dev
 libxcb1-dev
 libstb-dev
+liblilv-dev
 "
 WINDOWS_BUILD="
 g++-mingw-w64-i686
@@ -50,6 +51,12 @@ imagemagick
 sox
 ardour
 qtractor
+lv2-dev
+sordi
+lilv-utils
+lv2file
+jalv
+jackd2
 "
 # What the prebuilt validators (tests/validators) need: pluginval's runtime libraries, and jq to
 # read the JSON reports of clap-validator and clap-info.

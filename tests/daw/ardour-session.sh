@@ -6,7 +6,10 @@
 # itself every slice (a quarter beat at Ardour's 120 beats per minute: 6000 samples at 48 kHz);
 # with it off, the export is the noise, with no such repetition.
 # With FORMAT vst3, MODULE is the VST 3 bundle and SCANNER Ardour's VST 3 scanner; Ardour must
-# then also show the ten parameters by their names.
+# then also show the ten parameters by their names. With FORMAT lv2, MODULE is the LV2 bundle
+# (found through LV2_PATH, no scanner: pass - as SCANNER); the session with the switch on then
+# also sets Position and Filter, saves, opens again and must find them, and loads the factory
+# preset Low-pass Beat from Ardour's preset list (Position 1/3, Repeat on, Filter low-pass).
 # usage: ardour-session.sh ARDOUR_LUA SCANNER MODULE REPEAT_CHECK [FORMAT]
 set -eu
 . "$(dirname "$0")/../hosts/common.sh"
@@ -16,7 +19,7 @@ module=$3
 check=$4
 format=${5:-vst2}
 require_executable "$lua" "Ardour's Lua session (ardour7-lua)"
-require_executable "$scanner" "Ardour's plug-in scanner"
+[ "$format" = lv2 ] || require_executable "$scanner" "Ardour's plug-in scanner"
 [ -e "$module" ] || fail "no module at $module"
 
 make_scratch
@@ -25,7 +28,10 @@ export XDG_CACHE_HOME="$scratch/cache" XDG_CONFIG_HOME="$scratch/config" \
 # The session only reads the scanner's cache, keyed by the module's absolute path; the copy is
 # made older than its cache, which Ardour would otherwise take for stale.
 mkdir "$scratch/vst"
-if [ "$format" = vst3 ]; then
+if [ "$format" = lv2 ]; then
+    cp -R "$module" "$scratch/vst/Kestra.lv2"
+    export KESTRA_PLUGIN_TYPE=LV2 LV2_PATH="$scratch/vst" KESTRA_RELOAD=1 HOME="$scratch"
+elif [ "$format" = vst3 ]; then
     plugin="$scratch/vst/Kestra.vst3"
     cp -R "$module" "$plugin"
     touch -d '-2 seconds' "$plugin/Contents/x86_64-linux/Kestra.so"
@@ -35,9 +41,11 @@ else
     cp "$module" "$plugin"
     touch -d '-2 seconds' "$plugin"
 fi
-LD_LIBRARY_PATH="$(dirname "$scanner")" "$scanner" -f "$plugin" >"$scratch/scan.log" 2>&1 ||
-    fail "the scanner exited with $?"
-grep -q "Found Plugin" "$scratch/scan.log" || fail "Ardour's scanner did not accept Kestra"
+if [ "$format" != lv2 ]; then
+    LD_LIBRARY_PATH="$(dirname "$scanner")" "$scanner" -f "$plugin" >"$scratch/scan.log" 2>&1 ||
+        fail "the scanner exited with $?"
+    grep -q "Found Plugin" "$scratch/scan.log" || fail "Ardour's scanner did not accept Kestra"
+fi
 
 run_session() {
     mkdir -p "$scratch/export$1"
@@ -53,7 +61,17 @@ run_session() {
     }
 }
 run_session 1
+unset KESTRA_RELOAD
 run_session 0
+if [ "$format" = lv2 ]; then
+    for expected in "reloaded 3 0.25" "reloaded 7 2.0" "preset 3 0.33333334" "preset 5 1.0" \
+        "preset 7 1.0"; do
+        grep -q "^$expected" "$scratch/session1.log" || {
+            cat "$scratch/session1.log"
+            fail "the session does not show $expected"
+        }
+    done
+fi
 if [ "$format" = vst3 ]; then
     index=0
     for name in Mode Pad Spare1 Position Cutoff Repeat Reverse Filter Spare2 Resonance; do

@@ -1,15 +1,17 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # shellcheck source-path=SCRIPTDIR
-# cmake --install puts the VST 3 bundle, unchanged, into the configured VST 3 folder: its module
-# and the skins in its resources. Installs into a staging root (DESTDIR).
-# usage: check-bundle-install.sh CMAKE BUILD_DIR INSTALL_DIR BUNDLE
+# cmake --install puts a bundle (VST 3, LV2), unchanged, into its configured folder: its modules
+# and the skins where the bundle keeps them (VST 3: in its resources). Installs into a staging
+# root (DESTDIR).
+# usage: check-bundle-install.sh CMAKE BUILD_DIR INSTALL_DIR BUNDLE [SKINS_FOLDER_IN_BUNDLE]
 set -eu
 . "$(dirname "$0")/common.sh"
 cmake_tool=$1
 build_dir=$2
 install_dir=$3
 bundle=$4
+skins=${5:-Contents/Resources/KestraSkins}
 [ -d "$bundle" ] || fail "no bundle at $bundle"
 
 make_scratch
@@ -21,7 +23,7 @@ installed="$scratch/root$install_dir/$(basename "$bundle")"
 (cd "$installed" && find . -type f | sort) >"$scratch/installed.txt"
 cat "$scratch/installed.txt"
 cmp "$scratch/built.txt" "$scratch/installed.txt" || fail "the installed bundle has other files"
-grep -q '^./Contents/Resources/KestraSkins/param.txt$' "$scratch/installed.txt" ||
+grep -q "^./$skins/param.txt\$" "$scratch/installed.txt" ||
     fail "no skins in the installed bundle"
 while read -r file; do
     cmp "$bundle/$file" "$installed/$file" || fail "$file differs from the built one"

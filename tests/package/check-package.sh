@@ -29,8 +29,9 @@ unpacked="$scratch/unpacked"
 mkdir "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "$archive") || fail "cannot unpack $archive"
 
-# Exactly the given files and the skins, nothing else: the skins beside the module, and in
-# the resources of every VST 3 bundle among the files (.../X.vst3/Contents/<platform>/<module>).
+# Exactly the given files and the skins, nothing else: the skins beside the module, in the
+# resources of every VST 3 bundle among the files (.../X.vst3/Contents/<platform>/<module>) and
+# in every LV2 bundle (.../X.lv2/<file>).
 skin_folder=$(dirname "$module")/KestraSkins
 skin_folders=$skin_folder
 for file in $files; do
@@ -38,8 +39,12 @@ for file in $files; do
     */*.vst3/Contents/*/*)
         skin_folders="$skin_folders $(dirname "$(dirname "$file")")/Resources/KestraSkins"
         ;;
+    */*.lv2/*.so)
+        skin_folders="$skin_folders $(dirname "$file")/KestraSkins"
+        ;;
     esac
 done
+skin_folders=$(echo "$skin_folders" | tr ' ' '\n' | sort -u | tr '\n' ' ')
 {
     for file in $files; do echo "$file"; done
     for folder in $skin_folders; do
@@ -126,6 +131,23 @@ for file in $files; do
         "$unpacked/$file" --plugin "$unpacked/$module" --info >"$scratch/info" ||
             fail "$file --info failed"
         grep -q '^Name: *Kestra$' "$scratch/info" || fail "$file does not describe the plug-in"
+        ;;
+    esac
+done
+# The unpacked LV2 bundle, as lilv finds it (when lilv's tools are installed): its URI, and the
+# fifteen ports its data files describe.
+for file in $files; do
+    case "$file" in
+    */*.lv2/manifest.ttl)
+        if command -v lv2info >/dev/null 2>&1; then
+            uri=https://qnfs.com/plugins/kestra
+            found=$(LV2_PATH="$unpacked/$(dirname "$(dirname "$file")")" lv2ls)
+            [ "$found" = "$uri" ] || fail "lilv finds \"$found\" in the unpacked bundle"
+            ports=$(LV2_PATH="$unpacked/$(dirname "$(dirname "$file")")" lv2info "$uri" |
+                grep -c '^[[:space:]]*Port [0-9]*:')
+            [ "$ports" -eq 15 ] || fail "the unpacked LV2 bundle has $ports ports"
+            echo "$file: lilv finds Kestra with its 15 ports"
+        fi
         ;;
     esac
 done
