@@ -6,7 +6,9 @@
 # itself every slice (a quarter beat at Ardour's 120 beats per minute: 6000 samples at 48 kHz);
 # with it off, the export is the noise, with no such repetition.
 # With FORMAT vst3, MODULE is the VST 3 bundle and SCANNER Ardour's VST 3 scanner; Ardour must
-# then also show the ten parameters by their names.
+# then also show the ten parameters by their names (the two spares hidden), and choosing the
+# factory program "Low-pass Beat" from the insert's presets must return with its values: Ardour
+# holds a lock of its own while it sets the program parameter.
 # usage: ardour-session.sh ARDOUR_LUA SCANNER MODULE REPEAT_CHECK [FORMAT]
 set -eu
 . "$(dirname "$0")/../hosts/common.sh"
@@ -56,12 +58,27 @@ run_session 1
 run_session 0
 if [ "$format" = vst3 ]; then
     index=0
-    for name in Mode Pad Spare1 Position Cutoff Repeat Reverse Filter Spare2 Resonance; do
+    for name in Mode Pad hidden Position Cutoff Repeat Reverse Filter hidden Resonance; do
         grep -q "^parameter $index $name\$" "$scratch/session1.log" || {
             cat "$scratch/session1.log"
             fail "Ardour does not show parameter $index as $name"
         }
         index=$((index + 1))
+    done
+    # A host that never returns from the choice is stopped after a minute.
+    status=0
+    KESTRA_SESSION_DIR="$scratch/preset" KESTRA_PRESET="Low-pass Beat" timeout -k 5 60 \
+        "$lua" "$(dirname "$0")/preset-session.lua" >"$scratch/preset.log" 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+        cat "$scratch/preset.log"
+        fail "choosing a factory program in Ardour did not return (exit $status; 124: stopped)"
+    fi
+    # The program's repeat switch, cutoff and resonance, as Ardour's controls show them.
+    for line in "loaded Low-pass Beat" "value 5 1.000000" "value 4 0.550000" "value 9 0.700000"; do
+        grep -q "^$line\$" "$scratch/preset.log" || {
+            cat "$scratch/preset.log"
+            fail "Ardour's session did not show \"$line\" after choosing the program"
+        }
     done
 fi
 "$check" "$scratch/export1/kestra.wav" 6000 repeats

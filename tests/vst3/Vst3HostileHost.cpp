@@ -7,6 +7,7 @@
 #include "tests/conformance/HostileOptions.h"
 #include "tests/vst3/Vst3Rig.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -179,8 +180,9 @@ private:
         }
         case 8: {
             std::vector<uint8_t> state = slot.plugin->componentState();
-            if (state.size() != kStateSize)
-                return fail(call, "a state of " + std::to_string(state.size()) + " bytes");
+            if (!readState(state))
+                return fail(call, "a state of " + std::to_string(state.size()) +
+                                      " bytes that is not in Kestra's layout");
             slot.savedState = state;
             return true;
         }
@@ -192,11 +194,17 @@ private:
             else if (random.below(2))
                 state.resize(random.below(uint32_t(state.size()) * 2));
             else
-                state[random.below(kStateHeader)] ^= uint8_t(1 + random.below(255));
+                state[random.below(
+                    uint32_t(std::min(state.size(), kStateHeader + kEntryHeader)))] ^=
+                    uint8_t(1 + random.below(255));
             const std::vector<uint8_t> before = slot.plugin->componentState();
             if (slot.plugin->setComponentState(state) == kResultOk) {
-                if (state.size() != kStateSize)
-                    return fail(call, "took a state of " + std::to_string(state.size()) + " bytes");
+                // What it took, it saves in its own layout and takes back unchanged.
+                const std::vector<uint8_t> now = slot.plugin->componentState();
+                if (!readState(now) || slot.plugin->setComponentState(now) != kResultOk ||
+                    slot.plugin->componentState() != now)
+                    return fail(call, "took a state of " + std::to_string(state.size()) +
+                                          " bytes it does not save and take back");
             } else if (slot.plugin->componentState() != before) {
                 return fail(call, "a refused state changed the instance");
             }

@@ -65,7 +65,7 @@ TEST(Vst3ThreadTest, AudioAndUserInterfaceThreadsAtOnce) {
         if (round % 6 == 3)
             view->removed();
         const std::vector<uint8_t> state = plugin->componentState();
-        EXPECT_EQ(state.size(), kStateSize);
+        EXPECT_TRUE(readState(state)) << "a state of " << state.size() << " bytes";
         if (round % 15 == 14) {
             EXPECT_EQ(plugin->setComponentState(round % 2 ? state : initial), kResultOk);
         }
