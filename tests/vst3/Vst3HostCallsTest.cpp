@@ -228,7 +228,7 @@ TEST_F(Vst3HostCallsTest, TheTailIsInfiniteWhileARepeatSoundsAndTheHostIsTold) {
         {"the note released", true, 0.0, 0},
     };
     EXPECT_EQ(plugin->processor()->getTailSamples(), 0u) << "fresh";
-    std::size_t changesTold = 0;
+    [[maybe_unused]] std::size_t changesTold = 0;
     for (const Step& step : steps) {
         StereoBuffers buffers(kFrames);
         ParamChanges changes;

@@ -94,11 +94,12 @@ inline std::optional<SavedState> readState(std::span<const uint8_t> bytes) {
 
 // The state 1.0.0 saved: "KSTA", version 1, the bank's size, then the VST 2 bank chunk.
 inline std::vector<uint8_t> legacyState(std::span<const uint8_t> bank) {
-    std::vector<uint8_t> state(12);
+    std::vector<uint8_t> state(12 + bank.size());
     std::memcpy(state.data(), "KSTA", 4);
     putWordAt(state, 4, 1);
     putWordAt(state, 8, uint32_t(bank.size()));
-    state.insert(state.end(), bank.begin(), bank.end());
+    if (!bank.empty())
+        std::memcpy(state.data() + 12, bank.data(), bank.size());
     return state;
 }
 
