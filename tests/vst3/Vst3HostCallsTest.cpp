@@ -115,10 +115,13 @@ TEST_F(Vst3HostCallsTest, AProgramChosenUnderTheHostsLockReturnsAndTheHostHearsL
 // A project saved on program 3 with an edit reopens on program 3 with the edit, whether the host
 // hands the state to the controller as well or asks for the state back at once (pluginval).
 TEST_F(Vst3HostCallsTest, AStateSavedOnAProgramReloadsOnThatProgramWithItsEdits) {
-    IEditController& controller = *plugin->controller();
-    controller.setParamNormalized(kProgramParameter, 3.0 / kLastProgram);
-    controller.setParamNormalized(3, 0.25);
-    const std::vector<uint8_t> saved = plugin->componentState();
+    auto onProgram3 = [this] {
+        auto edited = newPlugin();
+        edited->controller()->setParamNormalized(kProgramParameter, 3.0 / kLastProgram);
+        edited->controller()->setParamNormalized(3, 0.25);
+        return edited;
+    };
+    const std::vector<uint8_t> saved = onProgram3()->componentState();
 
     enum class Order { StateThenSaveAgain, StateThenController };
     for (Order order : {Order::StateThenSaveAgain, Order::StateThenController}) {
@@ -134,32 +137,23 @@ TEST_F(Vst3HostCallsTest, AStateSavedOnAProgramReloadsOnThatProgramWithItsEdits)
         EXPECT_DOUBLE_EQ(again.getParamNormalized(3), 0.25);
         EXPECT_EQ(again.getParamNormalized(kRepeat), 1.0) << "program 3's repeat switch";
 
-        // And it sounds as the saved instance does.
-        auto original = newPlugin();
-        ASSERT_EQ(original->setComponentState(saved), kResultOk);
-        ASSERT_TRUE(original->start(44100.0, kFrames) && reopened->start(44100.0, kFrames));
+        // And it sounds as the instance that was saved, which repeats.
+        auto source = onProgram3();
+        ASSERT_TRUE(source->start(44100.0, kFrames) && reopened->start(44100.0, kFrames));
         Random random(3);
+        bool repeated = false;
         for (int block = 0; block < 12; ++block) {
             StereoBuffers a(kFrames), b(kFrames);
             a.fillNoise(random);
             b.in[0] = a.in[0];
             b.in[1] = a.in[1];
-            processBlock(*original, a);
+            processBlock(*source, a);
             processBlock(*reopened, b);
             ASSERT_TRUE(sameSamples(a, b)) << "block " << block;
+            repeated = repeated || !isDry(a);
         }
+        EXPECT_TRUE(repeated);
     }
-    // The source instance itself: program 3 and the edit, and not the dry signal.
-    ASSERT_TRUE(plugin->start(44100.0, kFrames));
-    StereoBuffers buffers(kFrames);
-    Random random(4);
-    bool repeated = false;
-    for (int block = 0; block < 12; ++block) {
-        buffers.fillNoise(random);
-        processBlock(*plugin, buffers);
-        repeated = repeated || !isDry(buffers);
-    }
-    EXPECT_TRUE(repeated);
 }
 
 // Hosts send as many events and points per block as they have: none may be lost. A note
