@@ -9,11 +9,14 @@
 #include "platform/vst3/Vst3Factory.h"
 #include "platform/vst3/Vst3View.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vst3host {
@@ -96,6 +99,8 @@ public:
     int32_t VST3_CALL getPointCount() override { return static_cast<int32_t>(points.size()); }
     tresult VST3_CALL getPoint(int32_t index, int32_t& offset, ParamValue& value) override;
     tresult VST3_CALL addPoint(int32_t offset, ParamValue value, int32_t& index) override;
+    void reserve(std::size_t count) { points.reserve(count); }
+    void clearPoints() { points.clear(); }
 
 private:
     ParamID id;
@@ -110,6 +115,12 @@ public:
     // Adds a point for id at offset.
     void add(ParamID id, int32_t offset, ParamValue value);
     void clear() { queues.clear(); }
+    // The value of id's last point, if id has any.
+    std::optional<ParamValue> lastValue(ParamID id) const;
+    // Queues for ids, each with room for points, so that a plug-in reporting its changes during
+    // process makes the host allocate nothing; clearPoints empties them and keeps them.
+    void reserve(std::span<const ParamID> ids, std::size_t points);
+    void clearPoints();
 
 private:
     std::vector<std::unique_ptr<ParamQueue>> queues;
@@ -136,6 +147,10 @@ struct EditCall {
     ParamValue value;
 };
 
+// The host's component handler. Like Ardour, it has a lock of its own (not recursive) that it
+// holds while it sets a parameter (setParamNormalizedLocked) and takes in restartComponent. A
+// restart made from inside such a call would wait for ever in Ardour; here the handler sees that
+// its own thread holds the lock, counts the call as a deadlock and returns.
 class ComponentHandler final : public HostObject<IComponentHandler> {
 public:
     tresult VST3_CALL beginEdit(ParamID id) override;
@@ -143,13 +158,22 @@ public:
     tresult VST3_CALL endEdit(ParamID id) override;
     tresult VST3_CALL restartComponent(int32_t flags) override;
 
+    tresult setParamNormalizedLocked(IEditController& controller, ParamID id, ParamValue value);
+
     std::vector<EditCall> calls() const;
-    int restarts() const { return restartCount; }
+    int restarts() const;
+    // The flags of every restart, in order.
+    std::vector<int32_t> restartFlags() const;
+    // Restarts asked for while this thread held the host's lock: each would have hung Ardour.
+    int deadlocks() const;
 
 private:
     mutable std::mutex mutex;
     std::vector<EditCall> editCalls;
-    int restartCount = 0;
+    std::vector<int32_t> restartsSeen;
+    int deadlockCount = 0;
+    std::mutex hostLock;
+    std::atomic<std::thread::id> hostLockHolder{};
 };
 
 // The host's frame around a view, with a run loop whose timers the test fires itself.
@@ -176,6 +200,14 @@ private:
     std::vector<IEventHandler*> handlers;
 };
 
+// How a block's audio input reaches the plug-in.
+enum class InputBus {
+    Buffers,      // the stereo input's buffers
+    NullChannels, // the bus with two channels whose buffer pointers are null
+    NoChannels,   // the bus with no channels and no buffer array (a bus switched off)
+    NoBus,        // numInputs 0 and no bus array
+};
+
 // Audio with its transport for one block.
 struct Block {
     std::span<const float> inputLeft;
@@ -184,7 +216,9 @@ struct Block {
     std::span<float> outputRight;
     EventList* events = nullptr;
     ParamChanges* changes = nullptr;
-    double tempo = 120.0; // 0: no tempo in the transport
+    double tempo = 120.0;                  // 0: no tempo in the transport
+    ParamChanges* outputChanges = nullptr; // where the plug-in reports its own changes
+    InputBus input = InputBus::Buffers;
 };
 
 // One plug-in instance from a module: its component, processor and controller.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "host/Vst3Session.h"
 
+#include "core/ControlTable.h"
 #include "host/RenderError.h"
+#include "plugin/Descriptor.h"
 
 #include <cerrno>
 #include <cmath>
@@ -12,10 +14,12 @@ namespace {
 
 using namespace vst3host;
 
-constexpr int32_t kKestraModeParameter = 0;
-constexpr int32_t kKestraFilterParameter = 7;
-constexpr int32_t kKestraResonanceParameter = 9;
-constexpr float kMenuScale = 128.0f;
+constexpr int32_t kKestraModeParameter = kSlotRepeatMode;
+constexpr int32_t kKestraFilterParameter = kSlotFilterType;
+constexpr int32_t kKestraResonanceParameter = kSlotResonance;
+constexpr Uid kKestraClassId =
+    Uid::fromWords(kPluginDescriptor.vst3ClassIdWords[0], kPluginDescriptor.vst3ClassIdWords[1],
+                   kPluginDescriptor.vst3ClassIdWords[2], kPluginDescriptor.vst3ClassIdWords[3]);
 
 } // namespace
 
@@ -47,7 +51,7 @@ Vst3Session::~Vst3Session() = default;
 bool Vst3Session::isKestra() const {
     PClassInfo info{};
     return module->factory()->getClassInfo(0, &info) == kResultOk &&
-           std::strcmp(info.name, "Kestra") == 0 && plugin->parameterTitle(0) == "Mode";
+           kKestraClassId.matches(info.cid) && std::strcmp(info.name, kPluginDescriptor.name) == 0;
 }
 
 double Vst3Session::normalized(int32_t index, float value, ParameterInfo* info) const {

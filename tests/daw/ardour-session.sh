@@ -5,11 +5,13 @@
 # track fed with white noise, and exported twice. With the repeat switch on, the export repeats
 # itself every slice (a quarter beat at Ardour's 120 beats per minute: 6000 samples at 48 kHz);
 # with it off, the export is the noise, with no such repetition.
-# With FORMAT vst3, MODULE is the VST 3 bundle and SCANNER Ardour's VST 3 scanner; Ardour must
-# then also show the ten parameters by their names. With FORMAT lv2, MODULE is the LV2 bundle
-# (found through LV2_PATH, no scanner: pass - as SCANNER); the session with the switch on then
-# also sets Position and Filter, saves, opens again and must find them, and loads the factory
-# preset Low-pass Beat from Ardour's preset list (Position 1/3, Repeat on, Filter low-pass).
+# Then the factory program "Low-pass Beat" is chosen from the insert's presets, which must return
+# with the program's values (for VST 3, Ardour holds a lock of its own while it sets the program
+# parameter). With FORMAT vst3, MODULE is the VST 3 bundle and SCANNER Ardour's VST 3 scanner;
+# Ardour must then also show the ten parameters by their names (the two spares hidden). With
+# FORMAT lv2, MODULE is the LV2 bundle (found through LV2_PATH, no scanner: pass - as SCANNER);
+# the session with the switch on then also sets Position and Filter, saves, opens again and must
+# find them.
 # usage: ardour-session.sh ARDOUR_LUA SCANNER MODULE REPEAT_CHECK [FORMAT]
 set -eu
 . "$(dirname "$0")/../hosts/common.sh"
@@ -74,7 +76,7 @@ if [ "$format" = lv2 ]; then
 fi
 if [ "$format" = vst3 ]; then
     index=0
-    for name in Mode Pad Spare1 Position Cutoff Repeat Reverse Filter Spare2 Resonance; do
+    for name in Mode Pad hidden Position Cutoff Repeat Reverse Filter hidden Resonance; do
         grep -q "^parameter $index $name\$" "$scratch/session1.log" || {
             cat "$scratch/session1.log"
             fail "Ardour does not show parameter $index as $name"
@@ -82,6 +84,22 @@ if [ "$format" = vst3 ]; then
         index=$((index + 1))
     done
 fi
+# A host that never returns from the choice is stopped after a minute.
+status=0
+KESTRA_SESSION_DIR="$scratch/preset" KESTRA_PRESET="Low-pass Beat" LXVST_PATH="$scratch/vst" \
+    timeout -k 5 60 "$lua" "$(dirname "$0")/preset-session.lua" >"$scratch/preset.log" 2>&1 ||
+    status=$?
+if [ "$status" != 0 ]; then
+    cat "$scratch/preset.log"
+    fail "choosing a factory program in Ardour did not return (exit $status; 124: stopped)"
+fi
+# The program's repeat switch, cutoff and resonance, as Ardour's controls show them.
+for line in "loaded Low-pass Beat" "value 5 1.000000" "value 4 0.550000" "value 9 0.700000"; do
+    grep -q "^$line\$" "$scratch/preset.log" || {
+        cat "$scratch/preset.log"
+        fail "Ardour's session did not show \"$line\" after choosing the program"
+    }
+done
 "$check" "$scratch/export1/kestra.wav" 6000 repeats
 "$check" "$scratch/export0/kestra.wav" 6000 dry
 echo "Ardour's export shows the repeat"

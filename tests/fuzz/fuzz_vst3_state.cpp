@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The VST 3 state reader with arbitrary streams: the first byte sets how many bytes the stream
-// hands out per read (hosts' streams may give less than asked), the second the size of the bank
-// expected; the rest is the stream. A state the reader takes must be exactly header and bank,
-// and whatever the writer writes the reader must take back.
-#include "formats/vst3/BankState.h"
+// The VST 3 component's state load with arbitrary streams: the first input byte sets how many
+// bytes the stream hands out per read and takes per write (1 to 128, or all that is asked: a
+// host's stream may move less than asked); the rest is the stream. A refused state must leave
+// the instance as it was; an accepted one must save in Kestra's layout a state that loads back
+// to the same bytes.
+#include "formats/vst3/Vst3Effect.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -53,26 +55,47 @@ private:
     std::size_t cursor = 0;
 };
 
+vst3::IComponent& component() {
+    static vst3::IComponent* instance = [] {
+        // No configuration folder, so no settings store: the fallback directory, no writes.
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("HOME");
+        vst3::IComponent* created = kestra_vst3::Vst3Effect::create();
+        if (!created)
+            __builtin_trap();
+        created->initialize(nullptr);
+        return created;
+    }();
+    return *instance;
+}
+
+std::vector<uint8_t> save(std::size_t step) {
+    FuzzStream out({}, step);
+    if (component().getState(&out) != vst3::kResultOk)
+        __builtin_trap();
+    return out.data();
+}
+
+bool isKestraLayout(const std::vector<uint8_t>& state) {
+    return state.size() >= 16 && std::memcmp(state.data(), "KSTS", 4) == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    if (size < 2)
+    if (size < 1)
         return 0;
-    const std::size_t step = 1 + data[0];
-    const std::size_t bankSize = 4 * static_cast<std::size_t>(data[1] % 64);
-    std::vector<uint8_t> bank(bankSize, 0xAA);
-    FuzzStream stream({data + 2, data + size}, step);
-    if (kestra_vst3::readBankState(stream, bank) &&
-        size - 2 != kestra_vst3::kStateHeaderSize + bankSize)
+    const std::size_t step = data[0] & 0x80 ? SIZE_MAX : std::size_t(data[0] & 0x7F) + 1;
+    const std::vector<uint8_t> before = save(step);
+    FuzzStream in({data + 1, data + size}, step);
+    const bool loaded = component().setState(&in) == vst3::kResultOk;
+    const std::vector<uint8_t> after = save(step);
+    if (!isKestraLayout(after) || (!loaded && after != before))
         __builtin_trap();
-
-    // What is written reads back whole, in any read size.
-    FuzzStream out({}, step);
-    if (!kestra_vst3::writeBankState(out, bank))
-        __builtin_trap();
-    FuzzStream in(out.data(), step);
-    std::vector<uint8_t> again(bankSize);
-    if (!kestra_vst3::readBankState(in, again) || again != bank)
-        __builtin_trap();
+    if (loaded) {
+        FuzzStream again(after, step);
+        if (component().setState(&again) != vst3::kResultOk || save(step) != after)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Real-time safety of the VST 3 bundle: after its first block, process (with its events,
-// parameter changes at their samples, the reset controller and program changes) makes no heap
-// call, takes no lock, never sleeps and touches no file, in every state of the engine, with the
-// editor open; and it leaves the floating-point control register as the host set it.
+// Real-time safety of the VST 3 bundle: after its first block, process (with its events, blocks
+// of more events than the core's queue holds, parameter changes at their samples, the reset
+// controller, program changes reported back to the host, and blocks without input) makes no
+// heap call, takes no lock, never sleeps and touches no file, in every state of the engine, with
+// the editor open; and it leaves the floating-point control register as the host set it.
 #include "host/Vst3Host.h"
 #include "tests/realtime/AudioThreadGuard.h"
 
@@ -51,15 +52,18 @@ protected:
         }
     }
 
-    // One block; the host's lists are filled before the counted scope.
-    void audioBlock(EventList& events, ParamChanges& changes, unsigned hostMxcsr) {
+    // One block; the host's lists are filled (and the output list made room in) before the
+    // counted scope.
+    void audioBlock(EventList& events, ParamChanges& changes, unsigned hostMxcsr,
+                    InputBus input = InputBus::Buffers) {
         for (auto& channel : in) {
             for (float& sample : channel) {
                 noise = noise * 1103515245u + 12345u;
                 sample = static_cast<float>(noise >> 16) / 32768.0f - 1.0f;
             }
         }
-        const Block block{in[0], in[1], out[0], out[1], &events, &changes, 120.0};
+        reported.clearPoints();
+        const Block block{in[0], in[1], out[0], out[1], &events, &changes, 120.0, &reported, input};
         _mm_setcsr(hostMxcsr);
         {
             AudioCallScope audio;
@@ -72,6 +76,12 @@ protected:
     std::unique_ptr<Vst3Module> module;
     std::unique_ptr<Vst3Plugin> plugin;
     std::vector<float> in[2], out[2];
+    ParamChanges reported = [] {
+        ParamChanges list;
+        const ParamID ids[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, kProgramParameter};
+        list.reserve(ids, 16);
+        return list;
+    }();
     uint32_t noise = 1;
     int mxcsrChanges = 0;
 };
@@ -113,8 +123,20 @@ TEST_P(Vst3RealtimeTest, ProcessIsRealtimeSafeAfterTheFirstBlock) {
             changes.add(3, 128, double(block % 7) / 7);
         }
         if (block % 100 == 60)
-            changes.add(kProgramParameter, 0, double(block % 4) / 127);
-        audioBlock(events, changes, hostRegisters[block % 3]);
+            changes.add(kProgramParameter, 0, double(block % 7) / 127); // programs 4, 6, 1
+        if (block % 40 == 17) {
+            // 300 events and 200 points: the block is cut wherever the core's queue fills.
+            for (int i = 0; i < 150; ++i) {
+                Event on = EventList::noteOn(i, 52, 0.5f);
+                Event off = EventList::noteOff(i + 1, 52);
+                events.addEvent(on);
+                events.addEvent(off);
+            }
+            for (int32_t k = 0; k < 200; ++k)
+                changes.add(4, k, k / 199.0);
+        }
+        const InputBus input = block % 13 == 5 ? InputBus::NoBus : InputBus::Buffers;
+        audioBlock(events, changes, hostRegisters[block % 3], input);
         if (block % 20 == 0)
             frame.fireTimers();
     }

@@ -144,6 +144,40 @@ TEST_F(Vst3EditorTest, TheRunLoopMayComeWithTheHostContext) {
 }
 #endif
 
+// One editor, one view: a second view is refused while the first lives, the first keeps its
+// window and its edits, and once it is gone another view can be made.
+TEST_F(Vst3EditorTest, ASecondViewIsRefusedAndTheFirstKeepsWorking) {
+    const std::string centre =
+        std::to_string(kPadLeft + kPadSize / 2) + " " + std::to_string(kPadTop + kPadSize / 2);
+    playScript("press 1 " + centre + "\nstate 1 " + centre + "\nstate 0 " + centre + "\n");
+    IPlugView* first = plugin->controller()->createView("editor");
+    ASSERT_NE(first, nullptr);
+    IPlugView* second = plugin->controller()->createView("editor");
+    EXPECT_EQ(second, nullptr);
+    if (second)
+        second->release();
+    PlugFrame frame;
+    first->setFrame(&frame);
+    ASSERT_EQ(first->attached(parent, kPlatformType), kResultOk);
+    frame.fireTimers();
+    EXPECT_EQ(plugin->controller()->createView("editor"), nullptr) << "while attached";
+    // The pad pressed in the first view reached the host.
+    bool padEdited = false;
+    for (const vst3host::EditCall& call : plugin->handler().calls())
+        padEdited = padEdited || (call.kind == vst3host::EditCall::perform && call.id == 3);
+    EXPECT_TRUE(padEdited);
+    ASSERT_EQ(first->removed(), kResultOk);
+    first->release();
+
+    fixtures::setEnvironment("KESTRA_GUI_SCRIPT", "");
+    IPlugView* next = plugin->controller()->createView("editor");
+    ASSERT_NE(next, nullptr);
+    next->setFrame(&frame);
+    EXPECT_EQ(next->attached(parent, kPlatformType), kResultOk);
+    EXPECT_EQ(next->removed(), kResultOk);
+    next->release();
+}
+
 // A view may outlive the host's references to the component.
 TEST_F(Vst3EditorTest, TheViewKeepsItsPluginAlive) {
     IPlugView* view = plugin->controller()->createView("editor");

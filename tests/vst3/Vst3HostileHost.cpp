@@ -7,6 +7,7 @@
 #include "tests/conformance/HostileOptions.h"
 #include "tests/vst3/Vst3Rig.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -87,7 +88,9 @@ private:
         rig::StereoBuffers buffers(frames);
         buffers.fillNoise(random);
         EventList events;
-        for (uint32_t n = random.below(20); n > 0; --n) {
+        // Now and then more events and points than the core's queue holds.
+        const bool crowded = random.below(16) == 0;
+        for (uint32_t n = random.below(crowded ? 600 : 20); n > 0; --n) {
             Event event =
                 random.below(2)
                     ? EventList::noteOn(wildOffset(frames), int16_t(int(random.below(300)) - 80),
@@ -98,8 +101,8 @@ private:
                 event.type = uint16_t(random.below(9));
             events.addEvent(event);
         }
-        ParamChanges changes;
-        for (uint32_t n = random.below(12); n > 0; --n)
+        ParamChanges changes, reported;
+        for (uint32_t n = random.below(crowded ? 600 : 12); n > 0; --n)
             changes.add(wildId(), wildOffset(frames), wildValue());
         tresult answer = kResultOk;
         if (random.below(20) == 0) {
@@ -116,11 +119,23 @@ private:
             data.inputs = &bus;
             data.outputs = &bus;
             data.inputParameterChanges = &changes;
+            data.outputParameterChanges = random.below(2) ? &reported : nullptr;
             data.inputEvents = &events;
             answer = slot.plugin->processor()->process(data);
         } else {
             const double tempo = random.below(10) == 0 ? wildValue() * 1000 : 120.0;
-            answer = processBlock(*slot.plugin, buffers, &events, &changes, tempo);
+            answer = processBlock(*slot.plugin, buffers, &events, &changes, tempo,
+                                  random.below(2) ? &reported : nullptr);
+        }
+        // What the plug-in reports is one point per parameter it has, each a normalised value.
+        for (int32_t q = 0; q < reported.getParameterCount(); ++q) {
+            IParamValueQueue* queue = reported.getParameterData(q);
+            int32_t offset = 0;
+            ParamValue value = 0.0;
+            if (queue->getParameterId() > kProgramParameter || queue->getPointCount() != 1 ||
+                queue->getPoint(0, offset, value) != kResultOk || !(value >= 0.0 && value <= 1.0))
+                return fail(call, "reported a change of parameter " +
+                                      std::to_string(queue->getParameterId()) + " out of range");
         }
         if (answer != kResultOk)
             return fail(call, "process answered " + std::to_string(answer));
@@ -179,8 +194,9 @@ private:
         }
         case 8: {
             std::vector<uint8_t> state = slot.plugin->componentState();
-            if (state.size() != kStateSize)
-                return fail(call, "a state of " + std::to_string(state.size()) + " bytes");
+            if (!readState(state))
+                return fail(call, "a state of " + std::to_string(state.size()) +
+                                      " bytes that is not in Kestra's layout");
             slot.savedState = state;
             return true;
         }
@@ -192,11 +208,17 @@ private:
             else if (random.below(2))
                 state.resize(random.below(uint32_t(state.size()) * 2));
             else
-                state[random.below(kStateHeader)] ^= uint8_t(1 + random.below(255));
+                state[random.below(
+                    uint32_t(std::min(state.size(), kStateHeader + kEntryHeader)))] ^=
+                    uint8_t(1 + random.below(255));
             const std::vector<uint8_t> before = slot.plugin->componentState();
             if (slot.plugin->setComponentState(state) == kResultOk) {
-                if (state.size() != kStateSize)
-                    return fail(call, "took a state of " + std::to_string(state.size()) + " bytes");
+                // What it took, it saves in its own layout and takes back unchanged.
+                const std::vector<uint8_t> now = slot.plugin->componentState();
+                if (!readState(now) || slot.plugin->setComponentState(now) != kResultOk ||
+                    slot.plugin->componentState() != now)
+                    return fail(call, "took a state of " + std::to_string(state.size()) +
+                                          " bytes it does not save and take back");
             } else if (slot.plugin->componentState() != before) {
                 return fail(call, "a refused state changed the instance");
             }

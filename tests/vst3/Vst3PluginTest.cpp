@@ -183,7 +183,6 @@ TEST_F(Vst3PluginTest, TheTenParametersHaveTheirVst2NamesStepsAndTexts) {
         EXPECT_EQ(narrow(info.title, 128), vst2->text(effGetParamName, i)) << i;
         EXPECT_EQ(narrow(info.units, 128), vst2->text(effGetParamLabel, i)) << i;
         EXPECT_EQ(info.stepCount, expected[i].steps) << i;
-        EXPECT_TRUE(info.flags & ParameterInfo::kCanAutomate);
         EXPECT_EQ((info.flags & ParameterInfo::kIsList) != 0, expected[i].steps == 2) << i;
         for (int32_t k = 0; k <= expected[i].steps && expected[i].steps > 0; ++k)
             EXPECT_EQ(plugin->parameterText(info.id, double(k) / expected[i].steps),
@@ -222,9 +221,9 @@ TEST_F(Vst3PluginTest, SteppedValuesReachTheInstanceAsTheVst2ValuesOfTheirEntrie
     };
     for (const Case& c : cases) {
         ASSERT_EQ(controller->setParamNormalized(c.id, c.normalized), kResultOk);
-        const std::vector<uint8_t> state = plugin->componentState();
-        ASSERT_EQ(state.size(), kStateSize);
-        EXPECT_EQ(floatAt(state, kStateHeader + valueOffset(0, int(c.id))), c.vst2Value)
+        const std::optional<SavedState> state = readState(plugin->componentState());
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->value(0, int(c.id)), c.vst2Value)
             << "id " << c.id << " at " << c.normalized;
     }
     // And back: the host reads the step it set.
@@ -284,27 +283,29 @@ TEST_F(Vst3PluginTest, ProgramsAreOneListOf128WithTheirVst2Names) {
 TEST_F(Vst3PluginTest, TheProgramParameterSelectsAProgramWithItsValues) {
     IEditController* controller = plugin->controller();
     controller->setParamNormalized(3, 0.7);
-    const std::vector<uint8_t> bank = plugin->componentState();
+    const std::optional<SavedState> bank = readState(plugin->componentState());
+    ASSERT_TRUE(bank);
     controller->setParamNormalized(kProgramParameter, 1.0 / 127);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(kProgramParameter), 1.0 / 127);
-    // Program 1's own position, as the bank holds it.
-    EXPECT_DOUBLE_EQ(controller->getParamNormalized(3),
-                     double(floatAt(bank, kStateHeader + valueOffset(1, 3))));
-    EXPECT_EQ(plugin->handler().restarts(), 1) << "the host is told the values changed";
-    controller->setParamNormalized(kProgramParameter, 1.0 / 127);
-    EXPECT_EQ(plugin->handler().restarts(), 1) << "the same program changes nothing";
-    // The same change as a parameter change of a block.
+    // Program 1's own position, as the state holds it.
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(3), double(bank->value(1, 3)));
+    EXPECT_EQ(plugin->handler().restarts(), 0) << "not from inside the host's call";
+
+    // The same change as a parameter change of a block; the block reports the values.
     ASSERT_TRUE(plugin->start(44100.0, 256));
     StereoBuffers buffers(256);
-    ParamChanges changes;
+    ParamChanges changes, reported;
     changes.add(kProgramParameter, 0, 0.0);
-    ASSERT_EQ(processBlock(*plugin, buffers, nullptr, &changes), kResultOk);
+    ASSERT_EQ(processBlock(*plugin, buffers, nullptr, &changes, 120.0, &reported), kResultOk);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(kProgramParameter), 0.0);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(3), double(0.7f));
-    // The host hears of it at the next idle of the user-interface thread, not from the audio
-    // thread.
-    EXPECT_EQ(plugin->handler().restarts(), 1);
+    EXPECT_EQ(reported.lastValue(kProgramParameter), 0.0);
+    EXPECT_EQ(reported.lastValue(3), double(0.7f));
+    EXPECT_EQ(plugin->handler().restarts(), 0) << "not from the audio thread";
+
+    // The editor's timer tells the host once that the values changed.
     IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
     PlugFrame frame;
     view->setFrame(&frame);
     ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{3}),
@@ -315,14 +316,15 @@ TEST_F(Vst3PluginTest, TheProgramParameterSelectsAProgramWithItsValues) {
 #endif
               kResultOk);
     frame.fireTimers();
+    frame.fireTimers();
 #ifndef _WIN32
-    EXPECT_EQ(plugin->handler().restarts(), 2);
+    EXPECT_EQ(plugin->handler().restartFlags(), std::vector<int32_t>{kParamValuesChanged});
 #endif
     view->removed();
     view->release();
 }
 
-TEST_F(Vst3PluginTest, StateIsTheVst2BankBehindItsHeader) {
+TEST_F(Vst3PluginTest, StateHoldsTheProgramAndTheEditedPrograms) {
     auto vst2 = rig::startedHost(*modules->vst2());
     ASSERT_NE(vst2, nullptr);
     // The same edits on both.
@@ -331,53 +333,83 @@ TEST_F(Vst3PluginTest, StateIsTheVst2BankBehindItsHeader) {
         plugin->controller()->setParamNormalized(ParamID(index), value);
     }
     const std::vector<uint8_t> state = plugin->componentState();
-    ASSERT_EQ(state.size(), kStateSize);
-    EXPECT_EQ(std::string(state.begin(), state.begin() + 4), "KSTA");
-    const uint8_t version[4] = {1, 0, 0, 0};
-    const uint8_t size[4] = {0x00, 0x02, 0x06, 0x00}; // 393728, little-endian
-    EXPECT_EQ(std::memcmp(state.data() + 4, version, 4), 0);
-    EXPECT_EQ(std::memcmp(state.data() + 8, size, 4), 0);
+    const std::optional<SavedState> saved = readState(state);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->program, 0u);
+    // Only programs that differ from the fresh one are stored: the edited one and the factory's.
+    EXPECT_EQ(saved->values.size(), 16u);
+    EXPECT_LT(state.size(), std::size_t(16384));
     const std::vector<uint8_t> bank = vst2->getChunk(false);
     ASSERT_EQ(bank.size(), std::size_t(rig::kBankChunkBytes));
-    EXPECT_TRUE(std::equal(bank.begin(), bank.end(), state.begin() + kStateHeader));
+    for (int p = 0; p < 128; ++p)
+        for (int i = 0; i < 10; ++i)
+            ASSERT_EQ(saved->value(p, i), floatAt(bank, valueOffset(p, i)))
+                << "program " << p << " parameter " << i;
 
-    // A VST 2 bank behind the header loads into a fresh VST 3 instance, and back out unchanged.
-    auto other = newPlugin();
-    ASSERT_NE(other, nullptr);
-    ASSERT_EQ(other->setComponentState(state), kResultOk);
-    EXPECT_EQ(other->componentState(), state);
-    // The controller follows the component's state.
-    EXPECT_DOUBLE_EQ(other->controller()->getParamNormalized(3), 0.25);
-    EXPECT_DOUBLE_EQ(other->controller()->getParamNormalized(5), 1.0);
+    // What 1.0.0 saved (the VST 2 bank behind a "KSTA" header) and the bare VST 2 bank load
+    // into a fresh instance, which then saves what this one saves.
+    for (const std::vector<uint8_t>& old : {legacyState(bank), bank}) {
+        auto other = newPlugin();
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(other->setComponentState(old), kResultOk) << old.size();
+        EXPECT_EQ(other->componentState(), state);
+        // The controller follows the component's state.
+        EXPECT_DOUBLE_EQ(other->controller()->getParamNormalized(3), 0.25);
+        EXPECT_DOUBLE_EQ(other->controller()->getParamNormalized(5), 1.0);
+    }
 }
 
 TEST_F(Vst3PluginTest, ShortLongOrForeignStatesAreRefusedAndChangeNothing) {
     plugin->controller()->setParamNormalized(4, 0.5);
     const std::vector<uint8_t> before = plugin->componentState();
-    ASSERT_EQ(before.size(), kStateSize);
+    const std::optional<SavedState> saved = readState(before);
+    ASSERT_TRUE(saved);
+    ASSERT_GE(saved->entryOffsets.size(), 2u);
+    const std::size_t first = saved->entryOffsets[0]; // program 0, edited
+    ASSERT_EQ(wordAt(before, first), 0u);
     std::vector<uint8_t> changed = before;
-    changed[kStateHeader + valueOffset(0, 4)] ^= 0x55; // a different, valid bank
+    changed[first + kEntryHeader + 24 + 4 * 4] ^= 0x55; // a different, valid state
 
     struct Case {
         const char* what;
-        std::vector<uint8_t> bytes;
+        std::size_t at; // the word set to value, or SIZE_MAX for none
+        uint32_t value;
+        long sizeChange;
     };
-    std::vector<Case> cases;
-    cases.push_back({"empty", {}});
-    cases.push_back({"header only", {changed.begin(), changed.begin() + kStateHeader}});
-    cases.push_back({"one byte short", {changed.begin(), changed.end() - 1}});
-    std::vector<uint8_t> longer = changed;
-    longer.push_back(0);
-    cases.push_back({"one byte long", longer});
-    for (std::size_t at : {0u, 3u, 4u, 8u, 10u}) {
-        std::vector<uint8_t> foreign = changed;
-        foreign[at] ^= 0x01;
-        cases.push_back({"header byte changed", foreign});
-    }
-    cases.push_back({"bare VST 2 bank", {changed.begin() + kStateHeader, changed.end()}});
+    const Case cases[] = {
+        {"empty", SIZE_MAX, 0, -long(changed.size())},
+        {"header only", SIZE_MAX, 0, -long(changed.size() - kStateHeader)},
+        {"one byte short", SIZE_MAX, 0, -1},
+        {"one byte long", SIZE_MAX, 0, 1},
+        {"another magic", 0, 0x5354534B ^ 0x20, 0},
+        {"another layout version", 4, 3, 0},
+        {"a program outside the bank", 8, 128, 0},
+        {"more entries than programs", 12, 129, 0},
+        {"one entry more than there are", 12, uint32_t(saved->values.size() + 1), 0},
+        {"an entry for program 128", first, 128, 0},
+        {"entries out of order", saved->entryOffsets[1], 0, 0},
+        {"an entry of unknown form", first + 4, 2, 0},
+    };
     for (const Case& c : cases) {
-        EXPECT_NE(plugin->setComponentState(c.bytes), kResultOk) << c.what;
-        EXPECT_NE(plugin->syncController(c.bytes), kResultOk) << c.what;
+        std::vector<uint8_t> bytes = changed;
+        if (c.at != SIZE_MAX)
+            putWordAt(bytes, c.at, c.value);
+        bytes.resize(std::size_t(long(bytes.size()) + c.sizeChange));
+        EXPECT_NE(plugin->setComponentState(bytes), kResultOk) << c.what;
+        EXPECT_NE(plugin->syncController(bytes), kResultOk) << c.what;
+        EXPECT_EQ(plugin->componentState(), before) << c.what;
+    }
+    // 1.0.0's layout, cut, lengthened or with another header.
+    const std::vector<uint8_t> legacy = legacyState(std::vector<uint8_t>(rig::kBankChunkBytes));
+    for (const Case& c :
+         {Case{"1.0.0 one byte short", SIZE_MAX, 0, -1},
+          Case{"1.0.0 one byte long", SIZE_MAX, 0, 1}, Case{"1.0.0 version 2", 4, 2, 0},
+          Case{"1.0.0 bank size one less", 8, rig::kBankChunkBytes - 1, 0}}) {
+        std::vector<uint8_t> bytes = legacy;
+        if (c.at != SIZE_MAX)
+            putWordAt(bytes, c.at, c.value);
+        bytes.resize(std::size_t(long(bytes.size()) + c.sizeChange));
+        EXPECT_NE(plugin->setComponentState(bytes), kResultOk) << c.what;
         EXPECT_EQ(plugin->componentState(), before) << c.what;
     }
     EXPECT_EQ(plugin->component()->setState(nullptr), kInvalidArgument);

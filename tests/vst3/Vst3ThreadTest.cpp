@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The VST 3 bundle under a host's threads at once: an audio thread processing blocks with
-// events and parameter changes while the user-interface thread sets and reads parameters,
-// changes programs, saves and loads state and opens the editor. Run under the thread sanitizer
+// events and parameter changes (and the plug-in reporting the values of program changes back)
+// while the user-interface thread sets and reads parameters, changes programs, saves and loads
+// state and opens the editor, whose timer tells the host of them. Run under the thread sanitizer
 // by the linux-tsan build; elsewhere it checks that every output stays finite.
 #include "tests/vst3/Vst3Rig.h"
 
@@ -30,18 +31,21 @@ TEST(Vst3ThreadTest, AudioAndUserInterfaceThreadsAtOnce) {
         rig::Random random(3);
         rig::StereoBuffers buffers(256);
         EventList events;
-        ParamChanges changes;
+        ParamChanges changes, reported;
         for (int block = 0; running.load() || block < 200; ++block) {
             buffers.fillNoise(random);
             events.clear();
             changes.clear();
+            reported.clear();
             Event note = block % 8 == 0 ? EventList::noteOn(random.below(256), 50, 0.9f)
                                         : EventList::noteOff(random.below(256), 50);
             events.addEvent(note);
             changes.add(ParamID(random.below(10)), int32_t(random.below(256)), random.unit());
             if (block % 40 == 39)
                 changes.add(kResetParameter, 10, 0.0);
-            processBlock(*plugin, buffers, &events, &changes);
+            if (block % 50 == 25)
+                changes.add(kProgramParameter, 0, double(block % 3) / 127);
+            processBlock(*plugin, buffers, &events, &changes, 120.0, &reported);
             if (!rig::allFinite(buffers.out[0]) || !rig::allFinite(buffers.out[1]))
                 finite.store(false);
             blocks.fetch_add(1);
@@ -65,7 +69,7 @@ TEST(Vst3ThreadTest, AudioAndUserInterfaceThreadsAtOnce) {
         if (round % 6 == 3)
             view->removed();
         const std::vector<uint8_t> state = plugin->componentState();
-        EXPECT_EQ(state.size(), kStateSize);
+        EXPECT_TRUE(readState(state)) << "a state of " << state.size() << " bytes";
         if (round % 15 == 14) {
             EXPECT_EQ(plugin->setComponentState(round % 2 ? state : initial), kResultOk);
         }
