@@ -66,7 +66,7 @@ run_session 1
 unset KESTRA_RELOAD
 run_session 0
 if [ "$format" = lv2 ]; then
-    for expected in "reloaded 3 0.25" "reloaded 7 2.0" "preset 3 0.33333334" "preset 5 1.0" \
+    for expected in "reloaded 3 0.25" "reloaded 7 2.0" "preset 3 0.33333334" "preset 5 0.0" \
         "preset 7 1.0"; do
         grep -q "^$expected" "$scratch/session1.log" || {
             cat "$scratch/session1.log"
@@ -84,22 +84,25 @@ if [ "$format" = vst3 ]; then
         index=$((index + 1))
     done
 fi
-# A host that never returns from the choice is stopped after a minute.
-status=0
-KESTRA_SESSION_DIR="$scratch/preset" KESTRA_PRESET="Low-pass Beat" LXVST_PATH="$scratch/vst" \
-    timeout -k 5 60 "$lua" "$(dirname "$0")/preset-session.lua" >"$scratch/preset.log" 2>&1 ||
-    status=$?
-if [ "$status" != 0 ]; then
-    cat "$scratch/preset.log"
-    fail "choosing a factory program in Ardour did not return (exit $status; 124: stopped)"
-fi
-# The program's repeat switch, cutoff and resonance, as Ardour's controls show them.
-for line in "loaded Low-pass Beat" "value 5 1.000000" "value 4 0.550000" "value 9 0.700000"; do
-    grep -q "^$line\$" "$scratch/preset.log" || {
+# A host that never returns from the choice is stopped after a minute. (The LV2 session above
+# chose its preset already.)
+if [ "$format" != lv2 ]; then
+    status=0
+    KESTRA_SESSION_DIR="$scratch/preset" KESTRA_PRESET="Low-pass Beat" LXVST_PATH="$scratch/vst" \
+        timeout -k 5 60 "$lua" "$(dirname "$0")/preset-session.lua" >"$scratch/preset.log" 2>&1 ||
+        status=$?
+    if [ "$status" != 0 ]; then
         cat "$scratch/preset.log"
-        fail "Ardour's session did not show \"$line\" after choosing the program"
-    }
-done
+        fail "choosing a factory program in Ardour did not return (exit $status; 124: stopped)"
+    fi
+    # The program's cutoff and resonance, with its repeat switch off, as Ardour's controls show them.
+    for line in "loaded Low-pass Beat" "value 5 0.000000" "value 4 0.550000" "value 9 0.700000"; do
+        grep -q "^$line\$" "$scratch/preset.log" || {
+            cat "$scratch/preset.log"
+            fail "Ardour's session did not show \"$line\" after choosing the program"
+        }
+    done
+fi
 "$check" "$scratch/export1/kestra.wav" 6000 repeats
 "$check" "$scratch/export0/kestra.wav" 6000 dry
 echo "Ardour's export shows the repeat"

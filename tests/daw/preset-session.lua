@@ -23,10 +23,10 @@ assert(chosen and chosen.valid, "Ardour lists no preset " .. presetName)
 assert(loaded:load_preset(chosen), "Ardour could not load " .. presetName)
 print("loaded " .. presetName)
 -- The host hears the program's values from the plug-in's next blocks: wait for the program's
--- repeat switch, at most five seconds.
+-- cutoff (0.55), at most five seconds.
 local insert = plugin:to_insert()
 for _ = 1, 50 do
-    if ARDOUR.LuaAPI.get_plugin_insert_param(insert, 5, false) == 1 then
+    if math.abs(ARDOUR.LuaAPI.get_plugin_insert_param(insert, 4, false) - 0.55) < 1e-6 then
         break
     end
     ARDOUR.LuaAPI.usleep(100000)

@@ -37,12 +37,18 @@ for block in 512 1 4096; do
         fail "with default controls the output differs from the input (block size $block)"
 done
 
-# A preset that holds the repeat switch on and a note-free input: from the second slice on the
-# output repeats what was captured, so it is not the input.
+# A factory preset leaves the repeat switch off, so it never silences a track: the output is the
+# input. With the switch turned on as well, from the second slice on the output repeats what was
+# captured, so it is not the input.
 "$renderer" -i "$scratch/noise.wav" -o "$scratch/preset.wav" -P "One Beat Repeat" "$uri" ||
     fail "lv2file failed with a preset"
 samples_of "$scratch/preset.wav" "$scratch/preset.f32"
-if cmp -s "$scratch/noise.f32" "$scratch/preset.f32"; then
-    fail "with the One Beat Repeat preset the output equals the input"
+cmp -s "$scratch/noise.f32" "$scratch/preset.f32" ||
+    fail "the One Beat Repeat preset alone changed the output"
+"$renderer" -i "$scratch/noise.wav" -o "$scratch/repeat.wav" -P "One Beat Repeat" -p repeat:1 \
+    "$uri" || fail "lv2file failed with a preset and the switch on"
+samples_of "$scratch/repeat.wav" "$scratch/repeat.f32"
+if cmp -s "$scratch/noise.f32" "$scratch/repeat.f32"; then
+    fail "with the One Beat Repeat preset and the switch on the output equals the input"
 fi
 echo "lv2file renders through Kestra.lv2"

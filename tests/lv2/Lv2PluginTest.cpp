@@ -194,8 +194,10 @@ TEST_F(Lv2PluginTest, PresetsAreTheFactoryProgramsAndSoundAsThoseDoInVst2) {
             EXPECT_EQ(lv2->control(index), menu ? std::round(value * 128) : value)
                 << program << " " << index;
         }
-        // The preset's switch repeat, and a note in it, sound as the program does.
+        // A preset leaves the repeat switch off; switched on once input has been heard, the
+        // preset's switch repeat, and a note in it, sound as the program does.
         std::vector<SceneBlock> scene(40);
+        scene[20].changes = {{0, kRepeat, 1.0f, 1.0f}};
         scene[30].midi = {{40, 0x90, 60, 100}};
         const std::vector<float> expected = renderVst2(*vst2, scene, kFrames, uint64_t(program));
         const std::vector<float> actual = renderLv2(*lv2, scene, kFrames, uint64_t(program));

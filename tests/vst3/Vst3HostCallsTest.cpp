@@ -119,6 +119,7 @@ TEST_F(Vst3HostCallsTest, AStateSavedOnAProgramReloadsOnThatProgramWithItsEdits)
         auto edited = newPlugin();
         edited->controller()->setParamNormalized(kProgramParameter, 3.0 / kLastProgram);
         edited->controller()->setParamNormalized(3, 0.25);
+        edited->controller()->setParamNormalized(kRepeat, 1.0); // factory programs keep it off
         return edited;
     };
     const std::vector<uint8_t> saved = onProgram3()->componentState();
@@ -135,7 +136,7 @@ TEST_F(Vst3HostCallsTest, AStateSavedOnAProgramReloadsOnThatProgramWithItsEdits)
         IEditController& again = *reopened->controller();
         EXPECT_DOUBLE_EQ(again.getParamNormalized(kProgramParameter), 3.0 / kLastProgram);
         EXPECT_DOUBLE_EQ(again.getParamNormalized(3), 0.25);
-        EXPECT_EQ(again.getParamNormalized(kRepeat), 1.0) << "program 3's repeat switch";
+        EXPECT_EQ(again.getParamNormalized(kRepeat), 1.0) << "the repeat switch turned on";
 
         // And it sounds as the instance that was saved, which repeats.
         auto source = onProgram3();
@@ -297,7 +298,7 @@ TEST_F(Vst3HostCallsTest, AProgramChangeDuringProcessingIsReportedInTheSameCall)
     EXPECT_EQ(reported.lastValue(kProgramParameter), kLowPassBeat / double(kLastProgram));
     for (ParamID id = 0; id < 10; ++id)
         EXPECT_EQ(reported.lastValue(id), plugin->controller()->getParamNormalized(id)) << id;
-    EXPECT_EQ(reported.lastValue(kRepeat), 1.0);
+    EXPECT_EQ(reported.lastValue(kRepeat), 0.0) << "a factory program keeps the switch off";
     EXPECT_EQ(reported.lastValue(kFilter), 0.5);
     // Reported once: the next block has nothing to say.
     ParamChanges next;
