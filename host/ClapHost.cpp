@@ -173,7 +173,8 @@ const clap::HostGui ClapHost::guiExtension{
 const clap::HostLatency ClapHost::latencyExtension{
     [](const clap::Host* host) { of(host).checkMainThread(); }};
 
-const clap::HostTail ClapHost::tailExtension{[](const clap::Host*) {}};
+const clap::HostTail ClapHost::tailExtension{
+    [](const clap::Host* host) { ++of(host).tailChanges; }};
 
 ClapHost::ClapHost(Offers offers)
     : offers(offers), mainThread(std::this_thread::get_id()),

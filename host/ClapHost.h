@@ -131,6 +131,7 @@ public:
     std::atomic<int> dirtyMarks{0};
     std::atomic<int> rescans{0};
     std::atomic<int> resizeRequests{0};
+    std::atomic<int> tailChanges{0};
     // Calls made from the wrong thread: main-thread-only host calls from an audio thread, and
     // request_flush from an audio thread (the interface forbids both).
     std::atomic<int> wrongThreadCalls{0};

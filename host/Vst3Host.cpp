@@ -277,10 +277,17 @@ tresult ComponentHandler::endEdit(ParamID id) {
     return kResultOk;
 }
 
-tresult ComponentHandler::restartComponent(int32_t) {
+tresult ComponentHandler::restartComponent(int32_t flags) {
     std::lock_guard lock(mutex);
     ++restartCount;
+    restartFlags.push_back(flags);
     return kResultOk;
+}
+
+int ComponentHandler::restartsWith(int32_t flag) const {
+    std::lock_guard lock(mutex);
+    return static_cast<int>(std::count_if(restartFlags.begin(), restartFlags.end(),
+                                          [flag](int32_t flags) { return (flags & flag) != 0; }));
 }
 
 std::vector<EditCall> ComponentHandler::calls() const {

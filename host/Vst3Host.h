@@ -145,11 +145,14 @@ public:
 
     std::vector<EditCall> calls() const;
     int restarts() const { return restartCount; }
+    // How many restarts carried this flag.
+    int restartsWith(int32_t flag) const;
 
 private:
     mutable std::mutex mutex;
     std::vector<EditCall> editCalls;
     int restartCount = 0;
+    std::vector<int32_t> restartFlags;
 };
 
 // The host's frame around a view, with a run loop whose timers the test fires itself.
