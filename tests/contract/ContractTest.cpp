@@ -454,23 +454,27 @@ TEST_P(Contract, NoEventIsLostBeyondTheQueue) {
         << "the note-on behind 200 events repeats";
 
     listener.block({Event::noteOff(0, kNote)});
-    // The engine counts held notes: 50 strikes and releases at one sample, then the note that
-    // repeats, and its release later in the block.
-    std::vector<Event> oneSample;
-    for (int32_t i = 0; i < 50; ++i) {
-        oneSample.push_back(Event::noteOn(10, kNote));
-        oneSample.push_back(Event::noteOff(10, kNote));
+    // The engine counts held notes: 100 strikes and releases at one sample, then the note that
+    // repeats, and its release later in the block. At the block's first sample nothing can be
+    // rendered before them.
+    for (const int32_t frame : {0, 10}) {
+        SCOPED_TRACE(testing::Message() << "201 events at frame " << frame);
+        std::vector<Event> oneSample;
+        for (int32_t i = 0; i < 100; ++i) {
+            oneSample.push_back(Event::noteOn(frame, kNote));
+            oneSample.push_back(Event::noteOff(frame, kNote));
+        }
+        oneSample.push_back(Event::noteOn(frame, kNote));
+        oneSample.push_back(Event::noteOff(frame + 390, kNote));
+        listener.block(oneSample);
+        const int64_t again = listener.lastBlock() + frame;
+        const int64_t off = again + 390;
+        listener.block();
+        EXPECT_EQ(listener.firstMismatch(again, off, kOneBeat), -1)
+            << "the note-on behind 200 events at one sample repeats";
+        EXPECT_EQ(listener.firstMismatch(off, listener.time, 0), -1)
+            << "and its note-off ends the repeat";
     }
-    oneSample.push_back(Event::noteOn(10, kNote));
-    oneSample.push_back(Event::noteOff(400, kNote));
-    listener.block(oneSample);
-    const int64_t again = listener.lastBlock() + 10;
-    const int64_t off = listener.lastBlock() + 400;
-    listener.block();
-    EXPECT_EQ(listener.firstMismatch(again, off, kOneBeat), -1)
-        << "the note-on behind 100 events at one sample repeats";
-    EXPECT_EQ(listener.firstMismatch(off, listener.time, 0), -1)
-        << "and its note-off ends the repeat";
 }
 
 TEST_P(Contract, NoParameterPointIsLostBeyondTheQueue) {
@@ -485,17 +489,17 @@ TEST_P(Contract, NoParameterPointIsLostBeyondTheQueue) {
     listener.block(points);
     EXPECT_EQ(instance->value(kCutoff), 1.0) << "the last of 200 points";
 
+    // At the block's first sample, where nothing can be rendered before them.
     std::vector<Event> oneSample;
-    for (int32_t i = 0; i < 100; ++i)
-        oneSample.push_back(Event::parameter(7, kCutoff, i / 99.0 / 2));
-    oneSample.push_back(Event::parameter(7, kRepeat, in(kOn)));
+    for (int32_t i = 0; i < 200; ++i)
+        oneSample.push_back(Event::parameter(0, kCutoff, i / 199.0 / 2));
+    oneSample.push_back(Event::parameter(0, kRepeat, in(kOn)));
     listener.block(oneSample);
-    const int64_t on = listener.lastBlock() + 7;
+    const int64_t on = listener.lastBlock();
     listener.block();
     EXPECT_NEAR(instance->value(kCutoff), 0.5, 1e-6);
-    EXPECT_EQ(listener.firstMismatch(on - 7, on, 0), -1);
     EXPECT_EQ(listener.firstMismatch(on, listener.time, kOneBeat), -1)
-        << "the switch behind 100 points at one sample repeats";
+        << "the switch behind 200 points at one sample repeats";
 }
 
 // A note-off for any key or channel releases every held note that matches.
