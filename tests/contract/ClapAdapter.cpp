@@ -120,8 +120,8 @@ public:
     uint32_t tail() override { return instance->tail->get(instance->plugin()); }
     int tailNotices() override { return host.tailChanges.load(); }
     int valueNotices() override { return host.rescans.load(); }
+    // CLAP's notices (rescan, tail changed) are the plug-in's own calls, never answers to a host's.
     int noticesInsideHostCalls() override { return 0; }
-    void hostIdle() override { host.fireTimers(instance->plugin()); }
 
     std::unique_ptr<Editor> openEditor() override {
         const clap::Plugin* plugin = instance->plugin();
@@ -135,7 +135,10 @@ public:
             return nullptr;
         return gui;
     }
-    std::unique_ptr<Editor> openSecondEditor() override { return nullptr; }
+    std::unique_ptr<Editor> openSecondEditor() override {
+        ADD_FAILURE() << "CLAP has one gui per instance; the case should have been skipped";
+        return nullptr;
+    }
 
 private:
     clap::ParamInfo infoOf(int32_t index) const {

@@ -511,16 +511,21 @@ TEST_P(Contract, WildcardNoteOffsReleaseEveryHeldNote) {
     } cases[] = {{-1, 0}, {kNote, -1}, {-1, -1}};
     Listener listener(*instance);
     record(listener);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "key " << c.key << " channel " << c.channel);
-        listener.block(
-            {Event::noteOn(0, kNote), Event::noteOn(0, kNote), Event::noteOn(0, kNote + 2)});
-        listener.block(
-            {Event::anyNoteOff(100, c.key, c.channel), Event::anyNoteOff(100, kNote + 2, 0)});
-        const int64_t off = listener.lastBlock() + 100;
-        listener.block();
-        EXPECT_EQ(listener.firstMismatch(off, listener.time, 0), -1) << "dry from the note-off";
-        listener.block({Event::controller(0, kAllNotesOff, 0)});
+    for (const int32_t frame : {0, kLastFrame}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "key " << c.key << " channel " << c.channel << " at frame " << frame);
+            // Note 50 struck twice, note 52 once, on channel 0; 52 released on its own.
+            listener.block({Event::noteOn(0, kNote), Event::noteOn(0, kNote),
+                            Event::noteOn(0, kNote + 2), Event::noteOff(0, kNote + 2)});
+            const int64_t on = listener.lastBlock();
+            listener.block({Event::anyNoteOff(frame, c.key, c.channel)});
+            const int64_t off = listener.lastBlock() + frame;
+            listener.block();
+            EXPECT_NE(listener.firstMismatch(on, off, 0), -1) << "repeats while held";
+            EXPECT_EQ(listener.firstMismatch(off, listener.time, 0), -1) << "dry from the note-off";
+            listener.block({Event::controller(0, kAllNotesOff, 0)});
+        }
     }
 }
 
@@ -535,14 +540,12 @@ TEST_P(Contract, TheHostHearsOfAProgramChangeWithoutAnEditor) {
     instance->selectProgram(3);
     EXPECT_EQ(instance->noticesInsideHostCalls(), 0) << "never from inside the host's call";
     listener.block();
-    instance->hostIdle();
     EXPECT_GT(instance->valueNotices(), before) << "after the next block";
     EXPECT_EQ(instance->value(kRepeat), in(kOn)) << "program 3 repeats";
 
     const int beforeInBlock = instance->valueNotices();
     listener.block({Event::program(0, 5)});
     listener.block();
-    instance->hostIdle();
     EXPECT_EQ(instance->program(), 5);
     EXPECT_GT(instance->valueNotices(), beforeInBlock) << "a change made in a block";
 }

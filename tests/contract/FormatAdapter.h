@@ -6,7 +6,8 @@
 // every format.
 //
 // A format that cannot express an operation says so in lacks(), with the reason; the case then
-// reports itself skipped with that reason, never passed.
+// reports itself skipped with that reason, never passed. An adapter's operation that its format
+// lacks fails the test when called anyway.
 //
 // Adding a format (LV2 next): write one adapter file beside the others (Lv2Adapter.cpp) that
 // implements Format and Instance through the format's harness, declare its maker below, add it to
@@ -160,8 +161,6 @@ public:
     // and how often such a notice came from inside one of the host's own calls into the plug-in.
     virtual int valueNotices() = 0;
     virtual int noticesInsideHostCalls() = 0;
-    // The host's idle pass for the instance without an editor (VST 3: none exists).
-    virtual void hostIdle() = 0;
 
     virtual std::unique_ptr<Editor> openEditor() = 0;
     // Another editor of the same instance while one is open; null when the plug-in refuses it.

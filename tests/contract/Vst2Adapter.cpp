@@ -11,6 +11,11 @@
 namespace contract {
 namespace {
 
+// An operation VST 2 lacks (Vst2Format::lacks says why): reaching it is the suite's fault.
+void unexpressed(const char* what) {
+    ADD_FAILURE() << "VST 2 has no " << what << "; the case should have been skipped";
+}
+
 class Vst2Editor final : public Editor {
 public:
     explicit Vst2Editor(PluginHost& host) : host(host) {}
@@ -40,9 +45,18 @@ public:
         host.setParameter(index, before);
         return shown;
     }
-    std::optional<double> read(int32_t, const std::string&) override { return std::nullopt; }
-    int32_t stepCount(int32_t) override { return 0; }
-    ParameterFlags flags(int32_t) override { return {}; }
+    std::optional<double> read(int32_t, const std::string&) override {
+        unexpressed("text-to-value");
+        return std::nullopt;
+    }
+    int32_t stepCount(int32_t) override {
+        unexpressed("step count");
+        return 0;
+    }
+    ParameterFlags flags(int32_t) override {
+        unexpressed("parameter flags");
+        return {};
+    }
 
     void selectProgram(int32_t program) override { host.dispatch(effSetProgram, 0, program); }
     int32_t program() override { return static_cast<int32_t>(host.dispatch(effGetProgram)); }
@@ -74,7 +88,7 @@ public:
                                                      static_cast<uint8_t>(event.value)));
                 break;
             default:
-                ADD_FAILURE() << "VST 2 has no such event; the case should have been skipped";
+                unexpressed("such event");
             }
         }
         if (!midi.empty()) {
@@ -84,18 +98,32 @@ public:
         float* out[2] = {outputs[0], outputs[1]};
         host.processReplacing(in, out, frames);
     }
-    uint32_t tail() override { return static_cast<uint32_t>(host.dispatch(effGetTailSize)); }
-    int tailNotices() override { return 0; }
-    int valueNotices() override { return 0; }
-    int noticesInsideHostCalls() override { return 0; }
-    void hostIdle() override {}
+    uint32_t tail() override {
+        unexpressed("endless tail");
+        return 0;
+    }
+    int tailNotices() override {
+        unexpressed("tail notice");
+        return 0;
+    }
+    int valueNotices() override {
+        unexpressed("program notice");
+        return 0;
+    }
+    int noticesInsideHostCalls() override {
+        unexpressed("program notice");
+        return 0;
+    }
 
     std::unique_ptr<Editor> openEditor() override {
         if (host.dispatch(effEditOpen) != 1)
             return nullptr;
         return std::make_unique<Vst2Editor>(host);
     }
-    std::unique_ptr<Editor> openSecondEditor() override { return nullptr; }
+    std::unique_ptr<Editor> openSecondEditor() override {
+        unexpressed("second editor");
+        return nullptr;
+    }
 
 private:
     PluginHost host;

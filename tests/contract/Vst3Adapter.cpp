@@ -147,7 +147,6 @@ public:
         return plugin->handler().restartsWith(kParamValuesChanged) + reportedPrograms;
     }
     int noticesInsideHostCalls() override { return insideCalls; }
-    void hostIdle() override {}
 
     std::unique_ptr<Editor> openEditor() override { return open(); }
     std::unique_ptr<Editor> openSecondEditor() override { return open(); }
