@@ -12,6 +12,10 @@
 
 #include <cmath>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace contract {
 namespace {
 
@@ -25,6 +29,48 @@ constexpr const char* kPlatformType = "HWND";
 constexpr const char* kPlatformType = "X11EmbedWindowID";
 #endif
 
+#ifdef _WIN32
+// The host's window, a message-only one (no display needed): the view keeps its idle timer on
+// it, as on a Windows host's window.
+class HostWindow {
+public:
+    HostWindow()
+        : handle(CreateWindowExA(0, "STATIC", "host", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                 nullptr)) {
+        EXPECT_NE(handle, nullptr) << "no window, error " << GetLastError();
+    }
+    ~HostWindow() { DestroyWindow(handle); }
+    void* parent() const { return handle; }
+    // Dispatches the window's messages until one of its timers has fired. A view that keeps no
+    // timer leaves this waiting; after two seconds that is a failure, not a hang.
+    void runTimers(PlugFrame&) {
+        for (;;) {
+            if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 2000, QS_ALLINPUT) != WAIT_OBJECT_0) {
+                ADD_FAILURE() << "no timer fired on the host's window";
+                return;
+            }
+            MSG message;
+            while (PeekMessageA(&message, handle, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&message);
+                if (message.message == WM_TIMER)
+                    return;
+            }
+        }
+    }
+
+private:
+    HWND handle;
+};
+#else
+// The host's window (any id: the headless backend draws into none); the view's timer is on the
+// run loop the frame offers, which the host fires.
+class HostWindow {
+public:
+    void* parent() const { return reinterpret_cast<void*>(uintptr_t{0x5a5a}); }
+    void runTimers(PlugFrame& frame) { frame.fireTimers(); }
+};
+#endif
+
 class Vst3View final : public Editor {
 public:
     explicit Vst3View(IPlugView* view) : view(view) {}
@@ -35,14 +81,14 @@ public:
     }
     bool attach() {
         view->setFrame(&frame);
-        return view->attached(reinterpret_cast<void*>(uintptr_t{0x5a5a}), kPlatformType) ==
-               kResultOk;
+        return view->attached(window.parent(), kPlatformType) == kResultOk;
     }
-    void idle() override { frame.fireTimers(); }
+    void idle() override { window.runTimers(frame); }
 
 private:
     IPlugView* view;
     PlugFrame frame;
+    HostWindow window;
 };
 
 class Vst3Instance final : public Instance {
