@@ -173,8 +173,12 @@ const clap::HostGui ClapHost::guiExtension{
 const clap::HostLatency ClapHost::latencyExtension{
     [](const clap::Host* host) { of(host).checkMainThread(); }};
 
-const clap::HostTail ClapHost::tailExtension{
-    [](const clap::Host* host) { ++of(host).tailChanges; }};
+// The interface calls tail.changed from the audio thread.
+const clap::HostTail ClapHost::tailExtension{[](const clap::Host* host) {
+    ++of(host).tailChanges;
+    if (!onAudioThread())
+        ++of(host).wrongThreadCalls;
+}};
 
 ClapHost::ClapHost(Offers offers)
     : offers(offers), mainThread(std::this_thread::get_id()),

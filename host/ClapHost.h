@@ -132,8 +132,9 @@ public:
     std::atomic<int> rescans{0};
     std::atomic<int> resizeRequests{0};
     std::atomic<int> tailChanges{0};
-    // Calls made from the wrong thread: main-thread-only host calls from an audio thread, and
-    // request_flush from an audio thread (the interface forbids both).
+    // Calls made from the wrong thread: main-thread-only host calls from an audio thread,
+    // request_flush from an audio thread and tail.changed from any other (the interface forbids
+    // them).
     std::atomic<int> wrongThreadCalls{0};
 
     struct Timer {

@@ -231,6 +231,17 @@ void ParamChanges::add(ParamID id, int32_t offset, ParamValue value) {
     addParameterData(id, index)->addPoint(offset, value, index);
 }
 
+std::optional<ParamValue> ParamChanges::lastValue(ParamID id) const {
+    for (const auto& queue : queues) {
+        int32_t offset = 0;
+        ParamValue value = 0.0;
+        if (queue->getParameterId() == id &&
+            queue->getPoint(queue->getPointCount() - 1, offset, value) == kResultOk)
+            return value;
+    }
+    return std::nullopt;
+}
+
 tresult EventList::getEvent(int32_t index, Event& event) {
     if (index < 0 || index >= getEventCount())
         return kInvalidArgument;
@@ -278,16 +289,39 @@ tresult ComponentHandler::endEdit(ParamID id) {
 }
 
 tresult ComponentHandler::restartComponent(int32_t flags) {
+    if (hostLockHolder.load() == std::this_thread::get_id()) {
+        std::lock_guard lock(mutex);
+        ++deadlockCount;
+        return kResultOk;
+    }
+    std::lock_guard host(hostLock);
     std::lock_guard lock(mutex);
-    ++restartCount;
-    restartFlags.push_back(flags);
+    restartsSeen.push_back(flags);
     return kResultOk;
 }
 
-int ComponentHandler::restartsWith(int32_t flag) const {
+tresult ComponentHandler::setParamNormalizedLocked(IEditController& controller, ParamID id,
+                                                   ParamValue value) {
+    std::lock_guard host(hostLock);
+    hostLockHolder.store(std::this_thread::get_id());
+    const tresult answer = controller.setParamNormalized(id, value);
+    hostLockHolder.store(std::thread::id{});
+    return answer;
+}
+
+int ComponentHandler::restarts() const {
     std::lock_guard lock(mutex);
-    return static_cast<int>(std::count_if(restartFlags.begin(), restartFlags.end(),
-                                          [flag](int32_t flags) { return (flags & flag) != 0; }));
+    return static_cast<int>(restartsSeen.size());
+}
+
+std::vector<int32_t> ComponentHandler::restartFlags() const {
+    std::lock_guard lock(mutex);
+    return restartsSeen;
+}
+
+int ComponentHandler::deadlocks() const {
+    std::lock_guard lock(mutex);
+    return deadlockCount;
 }
 
 std::vector<EditCall> ComponentHandler::calls() const {
@@ -424,9 +458,12 @@ tresult Vst3Plugin::process(const Block& block) {
     float* inputs[2] = {const_cast<float*>(block.inputLeft.data()),
                         const_cast<float*>(block.inputRight.data())};
     float* outputs[2] = {block.outputLeft.data(), block.outputRight.data()};
+    float* nullChannels[2] = {nullptr, nullptr};
     AudioBusBuffers in{};
-    in.numChannels = 2;
-    in.channelBuffers32 = inputs;
+    in.numChannels = block.input == InputBus::NoChannels ? 0 : 2;
+    in.channelBuffers32 = block.input == InputBus::Buffers        ? inputs
+                          : block.input == InputBus::NullChannels ? nullChannels
+                                                                  : nullptr;
     AudioBusBuffers out{};
     out.numChannels = 2;
     out.channelBuffers32 = outputs;
@@ -439,11 +476,12 @@ tresult Vst3Plugin::process(const Block& block) {
     data.processMode = kRealtime;
     data.symbolicSampleSize = kSample32;
     data.numSamples = frames;
-    data.numInputs = 1;
+    data.numInputs = block.input == InputBus::NoBus ? 0 : 1;
     data.numOutputs = 1;
-    data.inputs = &in;
+    data.inputs = block.input == InputBus::NoBus ? nullptr : &in;
     data.outputs = &out;
     data.inputParameterChanges = block.changes;
+    data.outputParameterChanges = block.outputChanges;
     data.inputEvents = block.events;
     data.processContext = &context;
     return processorPart->process(data);

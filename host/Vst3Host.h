@@ -9,11 +9,14 @@
 #include "platform/vst3/Vst3Factory.h"
 #include "platform/vst3/Vst3View.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vst3host {
@@ -110,6 +113,8 @@ public:
     // Adds a point for id at offset.
     void add(ParamID id, int32_t offset, ParamValue value);
     void clear() { queues.clear(); }
+    // The value of id's last point, if id has any.
+    std::optional<ParamValue> lastValue(ParamID id) const;
 
 private:
     std::vector<std::unique_ptr<ParamQueue>> queues;
@@ -136,6 +141,10 @@ struct EditCall {
     ParamValue value;
 };
 
+// The host's component handler. Like Ardour, it has a lock of its own (not recursive) that it
+// holds while it sets a parameter (setParamNormalizedLocked) and takes in restartComponent. A
+// restart made from inside such a call would wait for ever in Ardour; here the handler sees that
+// its own thread holds the lock, counts the call as a deadlock and returns.
 class ComponentHandler final : public HostObject<IComponentHandler> {
 public:
     tresult VST3_CALL beginEdit(ParamID id) override;
@@ -143,16 +152,22 @@ public:
     tresult VST3_CALL endEdit(ParamID id) override;
     tresult VST3_CALL restartComponent(int32_t flags) override;
 
+    tresult setParamNormalizedLocked(IEditController& controller, ParamID id, ParamValue value);
+
     std::vector<EditCall> calls() const;
-    int restarts() const { return restartCount; }
-    // How many restarts carried this flag.
-    int restartsWith(int32_t flag) const;
+    int restarts() const;
+    // The flags of every restart, in order.
+    std::vector<int32_t> restartFlags() const;
+    // Restarts asked for while this thread held the host's lock: each would have hung Ardour.
+    int deadlocks() const;
 
 private:
     mutable std::mutex mutex;
     std::vector<EditCall> editCalls;
-    int restartCount = 0;
-    std::vector<int32_t> restartFlags;
+    std::vector<int32_t> restartsSeen;
+    int deadlockCount = 0;
+    std::mutex hostLock;
+    std::atomic<std::thread::id> hostLockHolder{};
 };
 
 // The host's frame around a view, with a run loop whose timers the test fires itself.
@@ -179,6 +194,14 @@ private:
     std::vector<IEventHandler*> handlers;
 };
 
+// How a block's audio input reaches the plug-in.
+enum class InputBus {
+    Buffers,      // the stereo input's buffers
+    NullChannels, // the bus with two channels whose buffer pointers are null
+    NoChannels,   // the bus with no channels and no buffer array (a bus switched off)
+    NoBus,        // numInputs 0 and no bus array
+};
+
 // Audio with its transport for one block.
 struct Block {
     std::span<const float> inputLeft;
@@ -187,7 +210,9 @@ struct Block {
     std::span<float> outputRight;
     EventList* events = nullptr;
     ParamChanges* changes = nullptr;
-    double tempo = 120.0; // 0: no tempo in the transport
+    double tempo = 120.0;                  // 0: no tempo in the transport
+    ParamChanges* outputChanges = nullptr; // where the plug-in reports its own changes
+    InputBus input = InputBus::Buffers;
 };
 
 // One plug-in instance from a module: its component, processor and controller.

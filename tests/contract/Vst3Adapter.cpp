@@ -108,9 +108,7 @@ public:
         return plugin->controller()->getParamNormalized(static_cast<ParamID>(index));
     }
     void setValue(int32_t index, double hostValue) override {
-        asHost([&] {
-            plugin->controller()->setParamNormalized(static_cast<ParamID>(index), hostValue);
-        });
+        setLocked(static_cast<ParamID>(index), hostValue);
     }
     std::string text(int32_t index, double hostValue) override {
         return plugin->parameterText(static_cast<ParamID>(index), hostValue);
@@ -132,9 +130,7 @@ public:
 
     // As a host's preset menu does it: the program list's parameter, on the controller.
     void selectProgram(int32_t program) override {
-        asHost([&] {
-            plugin->controller()->setParamNormalized(kProgramParameter, program / kLastProgram);
-        });
+        setLocked(kProgramParameter, program / kLastProgram);
     }
     int32_t program() override {
         return static_cast<int32_t>(std::lround(
@@ -188,11 +184,9 @@ public:
         }
     }
     uint32_t tail() override { return plugin->processor()->getTailSamples(); }
-    int tailNotices() override { return plugin->handler().restartsWith(kLatencyChanged); }
-    int valueNotices() override {
-        return plugin->handler().restartsWith(kParamValuesChanged) + reportedPrograms;
-    }
-    int noticesInsideHostCalls() override { return insideCalls; }
+    int tailNotices() override { return restartsWith(kLatencyChanged); }
+    int valueNotices() override { return restartsWith(kParamValuesChanged) + reportedPrograms; }
+    int noticesInsideHostCalls() override { return plugin->handler().deadlocks(); }
 
     std::unique_ptr<Editor> openEditor() override { return open(); }
     std::unique_ptr<Editor> openSecondEditor() override { return open(); }
@@ -208,12 +202,16 @@ private:
         return editor;
     }
 
-    // A host call from the user-interface thread; the plug-in must not call back from inside it
-    // (a host holds its own locks there).
-    template <class Call> void asHost(Call call) {
-        const int before = plugin->handler().restarts();
-        call();
-        insideCalls += plugin->handler().restarts() - before;
+    // As Ardour sets a value: under a lock of the host's own, which a restart asked for from
+    // inside the call would wait on for ever (the handler counts such a restart as a deadlock).
+    void setLocked(ParamID id, ParamValue value) {
+        plugin->handler().setParamNormalizedLocked(*plugin->controller(), id, value);
+    }
+    int restartsWith(int32_t flag) const {
+        int count = 0;
+        for (const int32_t flags : plugin->handler().restartFlags())
+            count += (flags & flag) != 0;
+        return count;
     }
 
     ParameterInfo infoOf(int32_t index) const {
@@ -264,7 +262,6 @@ private:
 
     std::unique_ptr<Vst3Plugin> plugin;
     int reportedPrograms = 0;
-    int insideCalls = 0;
 };
 
 class Vst3Format final : public Format {
