@@ -79,7 +79,10 @@ public:
     void selectProgram(int32_t) override {
         ADD_FAILURE() << "CLAP has no program list; the case should have been skipped";
     }
-    int32_t program() override { return -1; }
+    int32_t program() override {
+        ADD_FAILURE() << "CLAP has no program list; the case should have been skipped";
+        return -1;
+    }
     std::vector<uint8_t> state() override {
         std::vector<uint8_t> bytes;
         EXPECT_TRUE(instance->saveState(&bytes));
@@ -99,9 +102,10 @@ public:
         float* in[2] = {inputs ? const_cast<float*>(inputs[0]) : nullptr,
                         inputs ? const_cast<float*>(inputs[1]) : nullptr};
         float* out[2] = {outputs[0], outputs[1]};
-        // A port without buffers is one with no channels.
-        const clap::AudioBuffer inputBuffer{input == Input::Connected ? in : nullptr, nullptr,
-                                            input == Input::Connected ? 2u : 0u, 0, 0};
+        // A port without a buffer list is one with no channels.
+        const bool hasList = input == Input::Connected || input == Input::NullChannels;
+        const clap::AudioBuffer inputBuffer{hasList ? in : nullptr, nullptr, hasList ? 2u : 0u, 0,
+                                            0};
         clap::AudioBuffer outputBuffer{out, nullptr, 2, 0, 0};
         const clap::TransportEvent transport = ClapInstance::transportAt(120.0);
         const clap::Process block{-1,

@@ -593,8 +593,14 @@ TEST_P(Contract, TheHostIsToldWhenTheTailChanges) {
 // recorded before.
 TEST_P(Contract, MissingInputIsHeardAsSilence) {
     REQUIRE_ABILITY(Ability::MissingInput);
-    for (const Input input : {Input::NoBus, Input::NullBuffers}) {
-        SCOPED_TRACE(input == Input::NoBus ? "no input bus" : "no input buffers");
+    const struct {
+        Input input;
+        const char* what;
+    } cases[] = {{Input::NoBus, "no input bus"},
+                 {Input::NullBuffers, "no buffer list"},
+                 {Input::NullChannels, "null channel buffers"}};
+    for (const auto& [input, what] : cases) {
+        SCOPED_TRACE(what);
         instance = fresh();
         ASSERT_TRUE(instance);
         Listener listener(*instance);

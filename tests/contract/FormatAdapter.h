@@ -114,9 +114,10 @@ struct Event {
 
 // How a block hands over its input.
 enum class Input {
-    Connected,   // a stereo input bus with buffers
-    NoBus,       // no input bus at all
-    NullBuffers, // the bus is there, its buffers are not (a switched-off bus)
+    Connected,    // a stereo input bus with buffers
+    NoBus,        // no input bus at all
+    NullBuffers,  // the bus is there, its buffer list is not (a switched-off bus)
+    NullChannels, // the bus and its list are there, each channel's buffer is null
 };
 
 // An open editor; closed when destroyed.

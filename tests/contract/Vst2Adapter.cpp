@@ -32,6 +32,7 @@ public:
         EXPECT_NE(host.open(), nullptr) << "the VST 2 entry made no effect";
         host.setTempo(120.0);
     }
+    bool usable() const { return host.effect() != nullptr; }
 
     double value(int32_t index) override { return host.getParameter(index); }
     void setValue(int32_t index, double hostValue) override {
@@ -173,7 +174,10 @@ public:
     std::unique_ptr<Instance> create() override {
         if (!library)
             return nullptr;
-        return std::make_unique<Vst2Instance>(*library);
+        auto instance = std::make_unique<Vst2Instance>(*library);
+        if (!instance->usable())
+            return nullptr;
+        return instance;
     }
 
 private:

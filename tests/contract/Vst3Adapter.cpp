@@ -155,7 +155,8 @@ public:
         float* out[2] = {outputs[0], outputs[1]};
         AudioBusBuffers inputBus{};
         inputBus.numChannels = 2;
-        inputBus.channelBuffers32 = input == Input::Connected ? in : nullptr;
+        inputBus.channelBuffers32 =
+            input == Input::Connected || input == Input::NullChannels ? in : nullptr;
         AudioBusBuffers outputBus{};
         outputBus.numChannels = 2;
         outputBus.channelBuffers32 = out;
