@@ -231,6 +231,19 @@ void ParamChanges::add(ParamID id, int32_t offset, ParamValue value) {
     addParameterData(id, index)->addPoint(offset, value, index);
 }
 
+void ParamChanges::reserve(std::span<const ParamID> ids, std::size_t points) {
+    for (ParamID id : ids) {
+        int32_t index = 0;
+        addParameterData(id, index);
+        queues[static_cast<std::size_t>(index)]->reserve(points);
+    }
+}
+
+void ParamChanges::clearPoints() {
+    for (auto& queue : queues)
+        queue->clearPoints();
+}
+
 std::optional<ParamValue> ParamChanges::lastValue(ParamID id) const {
     for (const auto& queue : queues) {
         int32_t offset = 0;

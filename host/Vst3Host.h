@@ -99,6 +99,8 @@ public:
     int32_t VST3_CALL getPointCount() override { return static_cast<int32_t>(points.size()); }
     tresult VST3_CALL getPoint(int32_t index, int32_t& offset, ParamValue& value) override;
     tresult VST3_CALL addPoint(int32_t offset, ParamValue value, int32_t& index) override;
+    void reserve(std::size_t count) { points.reserve(count); }
+    void clearPoints() { points.clear(); }
 
 private:
     ParamID id;
@@ -115,6 +117,10 @@ public:
     void clear() { queues.clear(); }
     // The value of id's last point, if id has any.
     std::optional<ParamValue> lastValue(ParamID id) const;
+    // Queues for ids, each with room for points, so that a plug-in reporting its changes during
+    // process makes the host allocate nothing; clearPoints empties them and keeps them.
+    void reserve(std::span<const ParamID> ids, std::size_t points);
+    void clearPoints();
 
 private:
     std::vector<std::unique_ptr<ParamQueue>> queues;
