@@ -108,10 +108,12 @@ tresult Vst3Effect::initialize(FUnknown* hostContext) {
             context->release();
         context = hostContext;
     }
+    noticeTimer.useHost(context);
     return kResultOk;
 }
 
 tresult Vst3Effect::terminate() {
+    noticeTimer.useHost(nullptr);
     setComponentHandler(nullptr);
     if (context) {
         context->release();
@@ -442,11 +444,12 @@ tresult Vst3Effect::setParamNormalized(ParamID id, ParamValue value) {
         return kResultOk;
     }
     if (id == kProgramParameter) {
-        // The host may hold its own locks here (Ardour does): it hears of the new values later,
-        // from the next block and the next idle, never from inside this call.
+        // The host may hold its own locks here (Ardour does): it hears of the new values once
+        // this call has returned (the notice timer), and from the next block, never from inside.
         if (programOf(value) != kestra->core().program()) {
             kestra->selectProgram(programOf(value));
             programValuesToReport.store(true, std::memory_order_release);
+            noticeTimer.schedule();
         }
         return kResultOk;
     }
@@ -454,12 +457,16 @@ tresult Vst3Effect::setParamNormalized(ParamID id, ParamValue value) {
 }
 
 void Vst3Effect::idleOnUserInterfaceThread() {
+    deliverNotices();
+    editorOfInstance->idleEditor();
+}
+
+void Vst3Effect::deliverNotices() {
     const uint32_t notices = kestra->takeNotices();
     if (componentHandler && (notices & kNoticeValuesChanged))
         componentHandler->restartComponent(kParamValuesChanged);
     if (componentHandler && (notices & kNoticeTailChanged))
         componentHandler->restartComponent(kLatencyChanged);
-    editorOfInstance->idleEditor();
 }
 
 void Vst3Effect::viewClosed(const IPlugView* closed) {

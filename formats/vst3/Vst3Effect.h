@@ -14,6 +14,7 @@
 // repeats at its sample, as those controllers do for VST 2.
 #pragma once
 
+#include "formats/vst3/Vst3NoticeTimer.h"
 #include "platform/vst3/Vst3Controller.h"
 #include "plugin/Descriptor.h"
 #include "plugin/PluginEditor.h"
@@ -150,6 +151,9 @@ public:
     // The periodic work of the user-interface thread while the editor is open: the editor's
     // idle, and the host notices (values a program change replaced, the tail).
     void idleOnUserInterfaceThread();
+    // Tells the host what the instance marked for it (values a program change replaced, the
+    // tail). User-interface thread, outside any host call.
+    void deliverNotices();
     // The view is gone: another may be made.
     void viewClosed(const IPlugView* view);
     // The context the host initialised the plug-in with (null before), where some hosts offer
@@ -185,6 +189,7 @@ private:
     // Set when a program change replaced the values; the next block reports them to the host.
     std::atomic<bool> programValuesToReport{false};
     const IPlugView* view = nullptr; // the one view there may be (user-interface thread)
+    Vst3NoticeTimer noticeTimer{[this] { deliverNotices(); }};
 };
 
 } // namespace kestra_vst3

@@ -331,7 +331,7 @@ TEST_P(Contract, StateKeepsTheEditsOfEveryProgram) {
     EXPECT_NEAR(reopened->value(kCutoff), in({0.5, 0.5, 0.5}), 1e-6);
     reopened->selectProgram(3);
     EXPECT_NEAR(reopened->value(kPosition), in({0.25, 0.25, 0.25}), 1e-6);
-    EXPECT_EQ(reopened->value(kRepeat), in(kOn)) << "program 3 repeats";
+    EXPECT_EQ(reopened->value(kRepeat), in(kOff)) << "a factory program keeps the switch off";
 }
 
 TEST_P(Contract, StateKeepsTheCurrentProgram) {
@@ -344,7 +344,7 @@ TEST_P(Contract, StateKeepsTheCurrentProgram) {
     ASSERT_TRUE(reopened->load(saved));
     EXPECT_EQ(reopened->program(), 3);
     EXPECT_NEAR(reopened->value(kPosition), in({0.25, 0.25, 0.25}), 1e-6);
-    EXPECT_EQ(reopened->value(kRepeat), in(kOn)) << "program 3 repeats";
+    EXPECT_EQ(reopened->value(kRepeat), in(kOff)) << "a factory program keeps the switch off";
 }
 
 TEST_P(Contract, RefusedStatesChangeNothing) {
@@ -541,7 +541,8 @@ TEST_P(Contract, TheHostHearsOfAProgramChangeWithoutAnEditor) {
     EXPECT_EQ(instance->noticesInsideHostCalls(), 0) << "never from inside the host's call";
     listener.block();
     EXPECT_GT(instance->valueNotices(), before) << "after the next block";
-    EXPECT_EQ(instance->value(kRepeat), in(kOn)) << "program 3 repeats";
+    // Program 3, One Beat Repeat: beat divisions, the one-beat row.
+    EXPECT_NEAR(instance->value(kPosition), in({1.0 / 3, 1.0 / 3, 1.0 / 3}), 1e-6);
 
     const int beforeInBlock = instance->valueNotices();
     listener.block({Event::program(0, 5)});
