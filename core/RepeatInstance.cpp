@@ -4,6 +4,7 @@
 #include "core/FactoryPrograms.h"
 #include "core/LayoutReader.h"
 #include "editor/RepeatEditor.h"
+#include "platform/os/TraceHook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +26,13 @@ bool isProgram(int32_t index) {
 void copyText(char* destination, std::size_t size, const char* text) {
     if (destination && size > 0)
         std::snprintf(destination, size, "%s", text);
+}
+
+// The engine works in place on the outputs, so each starts as its input. Hosts often pass the
+// same buffer for both (nothing to copy); memmove also takes any other overlap.
+void copyChannel(float* output, const float* input, int32_t frames) {
+    if (output != input && frames > 0)
+        std::memmove(output, input, static_cast<std::size_t>(frames) * sizeof(float));
 }
 
 // A host tempo change smaller than this is jitter of the host's own arithmetic.
@@ -291,6 +299,16 @@ void RepeatInstance::setBlockSize(int32_t frames) {
         engine_.setBuffers(frames);
 }
 
+bool RepeatInstance::activate(double rate, int32_t maxBlockFrames) {
+    setSampleRate(rate);
+    setBlockSize(maxBlockFrames);
+    if (engine_.prepare(sampleRate()))
+        return true;
+    TraceHook("activate: no memory for the capture rings, playing dry",
+              static_cast<long>(CaptureLoop::captureLength(sampleRate())));
+    return false;
+}
+
 bool RepeatInstance::queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
     return events_.queueMidi(offset, status, data1, data2);
 }
@@ -325,10 +343,8 @@ void RepeatInstance::process(const float* const* inputs, float* const* outputs, 
     takeTempo(tempo);
     float* left = outputs[0];
     float* right = outputs[1];
-    for (int32_t i = 0; i < frames; ++i) {
-        left[i] = inputs[0][i];
-        right[i] = inputs[1][i];
-    }
+    copyChannel(left, inputs[0], frames);
+    copyChannel(right, inputs[1], frames);
     BlockTarget target{*this};
     events_.renderBlock(target, left, right, frames);
 }

@@ -25,11 +25,33 @@ constexpr double kRowLimit = 1e6;
 
 } // namespace
 
+int32_t CaptureLoop::captureLength(int32_t sampleRate) {
+    const int64_t rate = std::clamp(sampleRate, int32_t{1}, kMaxCaptureRate);
+    return static_cast<int32_t>((int64_t{kCaptureLength} * rate + kCaptureRate - 1) / kCaptureRate);
+}
+
 bool CaptureLoop::allocate(int32_t capacity) {
     ownBuffers_.release();
     if (capacity >= 2)
-        ownBuffers_.allocate(2 * static_cast<std::size_t>(capacity));
+        ownBuffers_.allocate(storageLength(capacity));
     return useBuffers(ownBuffers_.get(), capacity);
+}
+
+// The slice buffer needs no clearing: playback reads only slice samples copied for the slice
+// that plays them.
+void CaptureLoop::clearHistory() {
+    if (ring_)
+        std::memset(ring_, 0, static_cast<std::size_t>(capacity_) * sizeof(float));
+    writeIndex_ = 0;
+    playIndex_ = 0;
+    active_ = false;
+    anchor_ = 0;
+    filled_ = 0;
+    sliceLength_ = -1;
+    sliceComplete_ = false;
+    fadeCount_ = 0;
+    fadeOffset_ = 0.0f;
+    fadeStep_ = 0.0f;
 }
 
 bool CaptureLoop::useBuffers(float* storage, int32_t capacity) {

@@ -11,14 +11,22 @@
 // Both truncated toward zero and held within 1..capacity/2. The slice is copied from the ring two
 // samples per played sample (one from each end), so playback in either direction only ever reads
 // samples already copied and no call copies more than that. Allocates only in `allocate`.
+//
+// Ring sizes follow the sample rate: captureLength(rate) = ceil(kCaptureLength * rate / 44100),
+// four seconds, so the longest slice (capacity/2) is two seconds of audio at every rate.
 #pragma once
 
 #include "engine/ZeroedFloatBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
 
-constexpr int32_t kCaptureLength = 176400; // ring size, samples: 4 s at 44100 Hz
-constexpr int32_t kFadeLength = 40;        // wrap fade, samples
+constexpr int32_t kCaptureLength = 176400; // ring size, samples: 4 s at kCaptureRate
+constexpr int32_t kCaptureRate = 44100;    // the rate kCaptureLength is counted at, Hz
+// Rings are sized for at most this rate (384 kHz, the highest in common use); above it the
+// longest slice is shorter than two seconds rather than the rings growing without bound.
+constexpr int32_t kMaxCaptureRate = 384000;
+constexpr int32_t kFadeLength = 40; // wrap fade, samples
 
 constexpr int32_t kModeDivisions = 0;     // rows of 1/4 .. 4 beats
 constexpr int32_t kModeFineDivisions = 1; // rows of 1/16 .. 4 beats
@@ -30,15 +38,28 @@ public:
     CaptureLoop(const CaptureLoop&) = delete;
     CaptureLoop& operator=(const CaptureLoop&) = delete;
 
-    // Releases any buffers, then takes zero-filled ring and slice buffers of `capacity` samples
-    // each from the system: their pages become resident only where audio is written. Answers
-    // false, leaving the loop without buffers (capacity 0), when the memory is not available or
+    // Ring samples for a sample rate (Hz): four seconds, rounded up, for rates in
+    // 1..kMaxCaptureRate; rates outside that range get the size of the nearest end.
+    static int32_t captureLength(int32_t sampleRate);
+    // Samples of storage a loop of `capacity` uses: the ring, then a slice buffer of capacity/2.
+    static constexpr std::size_t storageLength(int32_t capacity) {
+        return static_cast<std::size_t>(capacity) + static_cast<std::size_t>(capacity / 2);
+    }
+
+    // Releases any buffers, then takes zero-filled ring and slice buffers (storageLength) from
+    // the system: their pages become resident only where audio is written. Answers false,
+    // leaving the loop without buffers (capacity 0), when the memory is not available or
     // `capacity` is below 2 (no slice of at least one sample fits).
     bool allocate(int32_t capacity);
-    // The same with zero-filled storage of 2 * capacity samples that the caller owns and keeps
-    // until the loop is destroyed or given other buffers; null storage leaves the loop without.
+    // The same with zero-filled storage of storageLength(capacity) samples that the caller owns
+    // and keeps until the loop is destroyed or given other buffers; null storage leaves the loop
+    // without.
     bool useBuffers(float* storage, int32_t capacity);
     bool hasBuffers() const { return capacity_ > 0; }
+    // Forgets everything recorded: the ring holds zeros again, the write index is 0 and the loop
+    // is stopped with no slice and no fade, as after useBuffers. Mode, direction, position and
+    // timing stay. Allocates nothing; costs one pass over the ring.
+    void clearHistory();
 
     void setPosition(float position) { position_ = position; }
     void setMode(int32_t mode) { mode_ = mode; }
@@ -113,7 +134,7 @@ private:
     // allocate) or storage lent by the owner (useBuffers).
     ZeroedFloatBuffer ownBuffers_;
     float* ring_ = nullptr;
-    float* slice_ = nullptr; // only its first capacity/2 samples are used
+    float* slice_ = nullptr; // capacity/2 samples
     int32_t capacity_ = 0;
     int32_t writeIndex_ = 0;
     int32_t anchor_ = 0;

@@ -28,14 +28,51 @@ constexpr double kPitchedNotes = 100.0; // pitched mode: notes 0..100 span 20..3
 RepeatEngine::RepeatEngine() : RepeatEngine(kCaptureLength) {}
 
 RepeatEngine::RepeatEngine(int32_t captureLength) {
-    // One block from the system holds the ring and the slice buffer of both loops: one request
-    // (and one release) per instance. Without it the engine stays in place but refuses every
-    // render, so the host hears the dry input instead of the plug-in failing to load or
-    // crashing later.
-    const auto length = static_cast<std::size_t>(captureLength);
-    if (captureLength >= 2 && length <= SIZE_MAX / 4 && captureBuffers_.allocate(4 * length) &&
-        leftLoop_.useBuffers(captureBuffers_.get(), captureLength))
-        rightLoop_.useBuffers(captureBuffers_.get() + 2 * length, captureLength);
+    takeBuffers(captureLength);
+}
+
+// One block from the system holds the ring and the slice buffer of both loops: one request (and
+// one release) per instance. Without it the engine stays in place but refuses every render, so
+// the host hears the dry input instead of the plug-in failing to load or crashing later.
+bool RepeatEngine::takeBuffers(int32_t captureLength) {
+    leftLoop_.useBuffers(nullptr, 0);
+    rightLoop_.useBuffers(nullptr, 0);
+    captureBuffers_.release();
+    if (captureLength < 2)
+        return false;
+    const std::size_t perLoop = CaptureLoop::storageLength(captureLength);
+    if (perLoop > SIZE_MAX / 2 || !captureBuffers_.allocate(2 * perLoop))
+        return false;
+    leftLoop_.useBuffers(captureBuffers_.get(), captureLength);
+    rightLoop_.useBuffers(captureBuffers_.get() + perLoop, captureLength);
+    return true;
+}
+
+bool RepeatEngine::prepare(int32_t sampleRate) {
+    const int32_t length = CaptureLoop::captureLength(sampleRate);
+    if (!hasBuffers() || captureLength() != length) {
+        forgetRepeats();
+        if (!takeBuffers(length))
+            return false;
+    }
+    captureBuffers_.touchPages();
+    return true;
+}
+
+void RepeatEngine::clearHistory() {
+    leftLoop_.clearHistory();
+    rightLoop_.clearHistory();
+    forgetRepeats();
+}
+
+// Loops stopped, filters silent, no held note, no switch repeat running: a switch still on
+// starts a new repeat at the next render.
+void RepeatEngine::forgetRepeats() {
+    stopLoops();
+    heldNotes_ = 0;
+    controlRepeatActive_ = false;
+    leftFilter_.clear();
+    rightFilter_.clear();
 }
 
 void RepeatEngine::setBuffers(int32_t blockSize) {

@@ -129,8 +129,7 @@ bool ClapPlugin::activate(double sampleRate, uint32_t minFrames, uint32_t maxFra
     if (active.load(std::memory_order_acquire) || !std::isfinite(sampleRate) || sampleRate <= 0.0 ||
         maxFrames == 0 || minFrames > maxFrames || maxFrames > uint32_t(INT32_MAX))
         return false;
-    instance.setSampleRate(sampleRate);
-    instance.setBlockSize(static_cast<int32_t>(maxFrames));
+    instance.activate(sampleRate, static_cast<int32_t>(maxFrames));
     active.store(true, std::memory_order_release);
     return true;
 }

@@ -145,6 +145,7 @@ void RepeatEffect::setBlockSize(int32_t size) {
 }
 
 void RepeatEffect::resume() {
+    instance->activate(sampleRate, blockSize);
     wantEvents(1);
 }
 

@@ -167,7 +167,9 @@ tresult Vst3Effect::activateBus(int32_t type, int32_t direction, int32_t index, 
     return index == 0 && getBusCount(type, direction) == 1 ? kResultOk : kInvalidArgument;
 }
 
-tresult Vst3Effect::setActive(TBool) {
+tresult Vst3Effect::setActive(TBool state) {
+    if (state)
+        kestra->activate(kestra->sampleRate(), kestra->blockSize());
     return kResultOk;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,7 @@ TEST_F(MidiEventQueueTest, BlocksAreCutAtEventsIntoSlicesOfAtMost256) {
          {{512, 0x80, 50, 0}},
          512,
          {"render 256", "render 256", "noteOff"}},
-        {"same offset in slot order",
+        {"same offset in queue order",
          {{10, 0x90, 60, 1}, {10, 0x80, 60, 0}, {10, 0x90, 61, 1}},
          64,
          {"render 10", "noteOn 60", "noteOff", "noteOn 61", "render 54"}},
@@ -142,7 +143,7 @@ TEST_F(MidiEventQueueTest, BlocksAreCutAtEventsIntoSlicesOfAtMost256) {
         events = MidiEventQueue();
         queue(c.midi);
         EXPECT_EQ(block(c.count), c.calls) << c.what;
-        EXPECT_EQ(events.eventCount, 0) << c.what;
+        EXPECT_EQ(events.pendingCount(), 0) << c.what;
     }
 }
 
@@ -155,7 +156,7 @@ TEST_F(MidiEventQueueTest, ParameterChangesCutTheBlockAtTheirSample) {
     EXPECT_EQ(block(512),
               (Calls{"parameter 7 0.500000", "render 10", "noteOn 50", "parameter 3 0.250000",
                      "render 256", "render 34", "parameter 5 1.000000", "render 212"}));
-    EXPECT_EQ(events.eventCount, 0);
+    EXPECT_EQ(events.pendingCount(), 0);
     std::vector<Midi> full(128, Midi{100000, 0xB0, 64, 0});
     queue(full);
     EXPECT_FALSE(events.queueParameter(0, 3, 0.5f)) << "a full queue takes no parameter change";
@@ -164,10 +165,10 @@ TEST_F(MidiEventQueueTest, ParameterChangesCutTheBlockAtTheirSample) {
 TEST_F(MidiEventQueueTest, AnEventBeyondTheBlockWaitsForItsSampleInALaterBlock) {
     queue({{600, 0x90, 50, 100}});
     EXPECT_EQ(block(512), (Calls{"render 256", "render 256"}));
-    ASSERT_EQ(events.eventCount, 1);
-    EXPECT_EQ(events.eventQueue[0].deltaFrames, 88);
+    ASSERT_EQ(events.pendingCount(), 1);
+    EXPECT_EQ(events.pending(0).deltaFrames, 88);
     EXPECT_EQ(block(512), (Calls{"render 88", "noteOn 50", "render 256", "render 168"}));
-    EXPECT_FALSE(events.isPending(0));
+    EXPECT_EQ(events.pendingCount(), 0);
 }
 
 TEST_F(MidiEventQueueTest, ABlockOfNoSamplesDispatchesNothing) {
@@ -177,17 +178,52 @@ TEST_F(MidiEventQueueTest, ABlockOfNoSamplesDispatchesNothing) {
     EXPECT_EQ(block(4), (Calls{"noteOn 50", "render 4"}));
 }
 
-TEST_F(MidiEventQueueTest, EventsFillTheLowestFreeSlotAndTheBoundShrinksWhenTheyFire) {
+// Events left over from one block keep their place ahead of later arrivals at the same sample,
+// and events queued out of order fire in time order.
+TEST_F(MidiEventQueueTest, EqualOffsetsFireInQueueOrderAcrossBlocks) {
     queue({{5, 0x90, 1, 1}, {1000, 0x90, 2, 1}, {9, 0x90, 3, 1}});
-    EXPECT_EQ(events.eventCount, 3);
-    block(16);
-    EXPECT_FALSE(events.isPending(0));
-    EXPECT_TRUE(events.isPending(1));
-    EXPECT_FALSE(events.isPending(2));
-    EXPECT_EQ(events.eventCount, 2) << "one past the last slot still pending";
-    queue({{3, 0x90, 4, 1}});
-    EXPECT_TRUE(events.isPending(0)) << "the lowest free slot is reused";
-    EXPECT_EQ(events.eventCount, 2);
+    EXPECT_EQ(events.pendingCount(), 3);
+    EXPECT_EQ(block(16), (Calls{"render 5", "noteOn 1", "render 4", "noteOn 3", "render 7"}));
+    ASSERT_EQ(events.pendingCount(), 1);
+    EXPECT_EQ(events.pending(0).deltaFrames, 984);
+    queue({{984, 0x90, 4, 1}, {3, 0x90, 5, 1}, {984, 0x80, 6, 0}, {-2, 0x90, 7, 1}});
+    const int32_t offsets[] = {0, 3, 984, 984, 984};
+    ASSERT_EQ(events.pendingCount(), 5);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(events.pending(i).deltaFrames, offsets[i]) << i;
+    EXPECT_EQ(block(1000),
+              (Calls{"noteOn 7", "render 3", "noteOn 5", "render 256", "render 256", "render 256",
+                     "render 213", "noteOn 2", "noteOn 4", "noteOff", "render 16"}));
+}
+
+// A queue kept full for many blocks (every event fired and replaced) cuts every block at every
+// event: the count of renders and dispatches is the count of events, whatever their order.
+TEST_F(MidiEventQueueTest, AFullQueueOfShuffledEventsFiresEachAtItsSample) {
+    uint32_t seed = 7;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Midi> midi;
+        for (int i = 0; i < kEventQueueSize; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            midi.push_back({static_cast<int32_t>(seed >> 23), 0x90, static_cast<uint8_t>(i), 1});
+        }
+        queue(midi);
+        ASSERT_EQ(events.pendingCount(), kEventQueueSize);
+        EXPECT_FALSE(events.queueParameter(0, 1, 0.5f));
+        std::vector<int32_t> expected;
+        for (const Midi& m : midi)
+            expected.push_back(m.offset);
+        std::stable_sort(expected.begin(), expected.end());
+        int32_t position = 0;
+        std::vector<int32_t> fired;
+        for (const std::string& call : block(512)) {
+            if (call.rfind("render ", 0) == 0)
+                position += std::stoi(call.substr(7));
+            else
+                fired.push_back(position);
+        }
+        EXPECT_EQ(fired, expected) << "round " << round;
+        EXPECT_EQ(events.pendingCount(), 0);
+    }
 }
 
 TEST_F(MidiEventQueueTest, OnlyMidiEventsAreQueuedAndTheQueueHolds128) {
@@ -199,14 +235,15 @@ TEST_F(MidiEventQueueTest, OnlyMidiEventsAreQueuedAndTheQueueHolds128) {
     sysex.data[9] = 50;
     sysex.data[10] = 100;
     queueList({&sysex, nullptr});
-    EXPECT_EQ(events.eventCount, 0);
+    EXPECT_EQ(events.pendingCount(), 0);
 
     std::vector<Midi> full(128, Midi{100000, 0xB0, 64, 0});
     queue(full);
-    EXPECT_EQ(events.eventCount, 128);
+    EXPECT_EQ(events.pendingCount(), 128);
+    EXPECT_FALSE(events.queueMidi(0, 0x90, 50, 100));
     queue({{0, 0x90, 50, 100}});
     for (int i = 0; i < kEventQueueSize; ++i)
-        EXPECT_EQ(events.eventQueue[i].deltaFrames, 100000) << "slot " << i;
+        EXPECT_EQ(events.pending(i).deltaFrames, 100000) << "event " << i;
     EXPECT_EQ(block(300), (Calls{"render 256", "render 44"})) << "the 129th event was dropped";
 }
 
