@@ -40,12 +40,13 @@ public:
     bool queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2);
     bool queueParameter(int32_t offset, int32_t index, float value);
 
-    // Renders count samples of the two buffers through the engine, which works on them in
-    // place, dispatching each due event at its sample. Engine provides render(count, left,
-    // right), noteOn(note), noteOff(), reset() and setParameter(index, value). A count below 1
-    // renders and dispatches nothing.
+    // Renders count samples of the two inputs into the two outputs through the engine,
+    // dispatching each due event at its sample; an output may be its input (in place). Engine
+    // provides render(count, inputLeft, inputRight, left, right), noteOn(note), noteOff(),
+    // reset() and setParameter(index, value). A count below 1 renders and dispatches nothing.
     template <class Engine>
-    void renderBlock(Engine& engine, float* left, float* right, int32_t count);
+    void renderBlock(Engine& engine, const float* inputLeft, const float* inputRight, float* left,
+                     float* right, int32_t count);
 
     // The events waiting, in the order they will fire: pending(0) .. pending(pendingCount() - 1).
     int32_t pendingCount() const { return count_; }
@@ -84,7 +85,8 @@ template <class Engine> void dispatchEvent(Engine& engine, const MidiEventSlot& 
 }
 
 template <class Engine>
-void MidiEventQueue::renderBlock(Engine& engine, float* left, float* right, int32_t count) {
+void MidiEventQueue::renderBlock(Engine& engine, const float* inputLeft, const float* inputRight,
+                                 float* left, float* right, int32_t count) {
     if (count < 1)
         return;
     int32_t next = 0; // the first event not yet fired
@@ -96,7 +98,7 @@ void MidiEventQueue::renderBlock(Engine& engine, float* left, float* right, int3
         fireDueAt(done);
         const int32_t end = next < count_ ? std::min(events_[next].deltaFrames, count) : count;
         const int32_t k = std::min(end - done, kMaxSlice);
-        engine.render(k, left + done, right + done);
+        engine.render(k, inputLeft + done, inputRight + done, left + done, right + done);
         done += k;
     }
     fireDueAt(count);

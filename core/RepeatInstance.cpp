@@ -28,13 +28,6 @@ void copyText(char* destination, std::size_t size, const char* text) {
         std::snprintf(destination, size, "%s", text);
 }
 
-// The engine works in place on the outputs, so each starts as its input. Hosts often pass the
-// same buffer for both (nothing to copy); memmove also takes any other overlap.
-void copyChannel(float* output, const float* input, int32_t frames) {
-    if (output != input && frames > 0)
-        std::memmove(output, input, static_cast<std::size_t>(frames) * sizeof(float));
-}
-
 // A host tempo change smaller than this is jitter of the host's own arithmetic.
 constexpr double kTempoThreshold = 0.001;
 
@@ -96,8 +89,9 @@ private:
 struct RepeatInstance::BlockTarget {
     RepeatInstance& instance;
 
-    void render(int32_t count, float* left, float* right) {
-        instance.engine_.render(count, left, right);
+    void render(int32_t count, const float* inputLeft, const float* inputRight, float* left,
+                float* right) {
+        instance.engine_.render(count, inputLeft, inputRight, left, right);
     }
     void noteOn(int32_t note) { instance.engine_.noteOn(note); }
     void noteOff() { instance.engine_.noteOff(); }
@@ -341,12 +335,9 @@ void RepeatInstance::process(const float* const* inputs, float* const* outputs, 
     if (engineResetPending_.exchange(false, std::memory_order_acquire))
         engine_.reset();
     takeTempo(tempo);
-    float* left = outputs[0];
-    float* right = outputs[1];
-    copyChannel(left, inputs[0], frames);
-    copyChannel(right, inputs[1], frames);
+    // The engine reads the inputs and writes the outputs, which may be the same buffers.
     BlockTarget target{*this};
-    events_.renderBlock(target, left, right, frames);
+    events_.renderBlock(target, inputs[0], inputs[1], outputs[0], outputs[1], frames);
 }
 
 bool RepeatInstance::openEditor(void* parentWindow) {

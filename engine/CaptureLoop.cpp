@@ -23,6 +23,12 @@ constexpr double kRowTolerance = 1e-6;
 // Positions scaled beyond this many rows (or not numbers) select no row of the table.
 constexpr double kRowLimit = 1e6;
 
+// The output of a loop that does not repeat: the input, wherever the output lies.
+void passThrough(const float* input, float* output, int32_t count) {
+    if (output != input && count > 0)
+        std::memmove(output, input, static_cast<std::size_t>(count) * sizeof(float));
+}
+
 } // namespace
 
 int32_t CaptureLoop::captureLength(int32_t sampleRate) {
@@ -130,18 +136,21 @@ void CaptureLoop::chooseSliceLength() {
     sliceLength_ = std::min(sliceLength_, limit);
 }
 
-void CaptureLoop::process(float* buffer, int32_t count) {
-    if (!hasBuffers())
+void CaptureLoop::process(const float* input, float* output, int32_t count) {
+    if (!hasBuffers()) {
+        passThrough(input, output, count);
         return;
+    }
     if (!active_) {
-        record(buffer, count);
+        record(input, count);
+        passThrough(input, output, count);
         return;
     }
     chooseSliceLength();
     if (canPlayInRuns(count))
-        playInRuns(buffer, count);
+        playInRuns(input, output, count);
     else
-        playSampleBySample(buffer, count);
+        playSampleBySample(input, output, count);
     completeSlice();
 }
 
@@ -153,7 +162,7 @@ void CaptureLoop::processSampleBySample(float* buffer, int32_t count) {
         return;
     }
     chooseSliceLength();
-    playSampleBySample(buffer, count);
+    playSampleBySample(buffer, buffer, count);
     completeSlice();
 }
 
@@ -213,8 +222,8 @@ void CaptureLoop::copyToSlice(int32_t first, int32_t count) {
     }
 }
 
-void CaptureLoop::playInRuns(float* buffer, int32_t count) {
-    record(buffer, count);
+void CaptureLoop::playInRuns(const float* input, float* buffer, int32_t count) {
+    record(input, count);
 
     const int32_t length = sliceLength_;
     const int32_t copySteps = std::min(count, length / 2 + 1 - filled_);
@@ -259,7 +268,7 @@ void CaptureLoop::playInRuns(float* buffer, int32_t count) {
     }
 }
 
-void CaptureLoop::playSampleBySample(float* buffer, int32_t count) {
+void CaptureLoop::playSampleBySample(const float* input, float* output, int32_t count) {
     float* const ring = ring_;
     float* const slice = slice_;
     const int32_t length = sliceLength_;
@@ -267,7 +276,7 @@ void CaptureLoop::playSampleBySample(float* buffer, int32_t count) {
     const int32_t start = sliceStart();
 
     for (int32_t i = 0; i < count; ++i) {
-        ring[writeIndex_] = buffer[i];
+        ring[writeIndex_] = input[i];
         if (++writeIndex_ == capacity_)
             writeIndex_ = 0;
 
@@ -283,7 +292,7 @@ void CaptureLoop::playSampleBySample(float* buffer, int32_t count) {
             ++filled_;
         }
 
-        buffer[i] = playOne();
+        output[i] = playOne();
     }
 }
 

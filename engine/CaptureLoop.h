@@ -76,12 +76,14 @@ public:
     // Ends the repeat; everything else is kept, so a fade still counting carries into the next one.
     void stop() { active_ = false; }
 
-    // Records `count` samples of `buffer` and, while active, overwrites them with the repeat.
-    // Without buffers it does nothing. Works in runs (block copies) wherever that gives exactly
+    // Records `count` samples of `input` and writes `output`: the repeat while active, else the
+    // input. `output` may be `input` itself (in place); other overlaps are not allowed. Without
+    // buffers the output is the input. Works in runs (block copies) wherever that gives exactly
     // the result of processSampleBySample.
-    void process(float* buffer, int32_t count);
-    // The same processing one sample at a time: record, copy step, output, advance. It defines
-    // what `process` computes; `process` falls back to it where runs would differ.
+    void process(const float* input, float* output, int32_t count);
+    void process(float* buffer, int32_t count) { process(buffer, buffer, count); }
+    // The same processing in place, one sample at a time: record, copy step, output, advance.
+    // It defines what `process` computes; `process` falls back to it where runs would differ.
     void processSampleBySample(float* buffer, int32_t count);
 
     // Length in samples for a mode and position at the given rate and tempo, clamped to
@@ -115,8 +117,8 @@ private:
     bool canPlayInRuns(int32_t count) const;
     void record(const float* buffer, int32_t count);
     void copyToSlice(int32_t first, int32_t count);
-    void playInRuns(float* buffer, int32_t count);
-    void playSampleBySample(float* buffer, int32_t count);
+    void playInRuns(const float* input, float* output, int32_t count);
+    void playSampleBySample(const float* input, float* output, int32_t count);
     float playOne();
     void wrap(float output);
     void startFade(float produced, float target);

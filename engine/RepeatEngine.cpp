@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,11 @@ constexpr double kHighPassCutoffScale = 0.8;
 constexpr double kNotesPerRange = 6.0; // beat modes: notes 48..54 span the division rows
 constexpr double kFirstBeatNote = 48.0;
 constexpr double kPitchedNotes = 100.0; // pitched mode: notes 0..100 span 20..320 Hz
+
+void passThrough(const float* input, float* output, int32_t count) {
+    if (output != input)
+        std::memmove(output, input, static_cast<std::size_t>(count) * sizeof(float));
+}
 
 } // namespace
 
@@ -106,9 +112,15 @@ void RepeatEngine::reset() {
     heldNotes_ = 0;
 }
 
-void RepeatEngine::render(int32_t count, float* left, float* right) {
-    if (count > blockSize_ || count < 1 || !hasBuffers())
+void RepeatEngine::render(int32_t count, const float* inputLeft, const float* inputRight,
+                          float* left, float* right) {
+    if (count < 1)
         return;
+    if (count > blockSize_ || !hasBuffers()) {
+        passThrough(inputLeft, left, count);
+        passThrough(inputRight, right, count);
+        return;
+    }
     DenormalGuard denormalGuard;
 
     const int32_t sampleRate = inputs_.sampleRate();
@@ -120,8 +132,8 @@ void RepeatEngine::render(int32_t count, float* left, float* right) {
     rightLoop_.setMode(mode);
     leftLoop_.setTiming(sampleRate, tempo);
     rightLoop_.setTiming(sampleRate, tempo);
-    leftLoop_.process(left, count);
-    rightLoop_.process(right, count);
+    leftLoop_.process(inputLeft, left, count);
+    rightLoop_.process(inputRight, right, count);
 
     // The filters follow the switch, not the loops: after a note-off has stopped the loops within
     // a switch repeat they run on the dry input.

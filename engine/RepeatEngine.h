@@ -58,10 +58,15 @@ public:
     // For the audio thread: allocates nothing, costs one pass over the rings.
     void clearHistory();
 
-    // Processes `count` samples of both buffers in place. Refused, leaving the buffers as they
-    // are, when count is below 1 or above the block size, or when the capture buffers could not
-    // be allocated.
-    void render(int32_t count, float* left, float* right);
+    // Processes `count` samples of both inputs into the outputs; an output may be its own input
+    // (in place), no other overlap is allowed. Refused, the outputs being the inputs (dry), when
+    // count is above the block size or the capture buffers could not be allocated; a count
+    // below 1 does nothing.
+    void render(int32_t count, const float* inputLeft, const float* inputRight, float* left,
+                float* right);
+    void render(int32_t count, float* left, float* right) {
+        render(count, left, right, left, right);
+    }
 
     int32_t heldNotes() const { return heldNotes_; }
     bool controlRepeatActive() const { return controlRepeatActive_; }

@@ -17,7 +17,8 @@ struct RecordingEngine {
     std::vector<std::string> calls;
     const float* expectedLeft = nullptr;
 
-    void render(int32_t count, float* left, float*) {
+    void render(int32_t count, const float* inputLeft, const float*, float* left, float*) {
+        EXPECT_EQ(inputLeft, left) << "the test renders in place";
         EXPECT_EQ(left, expectedLeft) << "slices follow each other without gap or overlap";
         expectedLeft = left + count;
         calls.push_back("render " + std::to_string(count));
@@ -79,7 +80,8 @@ protected:
         samples.assign(static_cast<std::size_t>(std::max(count, 0)) + 1, 0.0f);
         right.assign(samples.size(), 0.0f);
         engine.expectedLeft = samples.data();
-        events.renderBlock(engine, samples.data(), right.data(), count);
+        events.renderBlock(engine, samples.data(), right.data(), samples.data(), right.data(),
+                           count);
         return engine.calls;
     }
 
