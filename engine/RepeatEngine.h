@@ -19,7 +19,6 @@
 #include "engine/EngineInputs.h"
 #include "engine/SvfFilter.h"
 
-#include <cstddef>
 #include <cstdint>
 
 class RepeatEngine {
@@ -75,8 +74,6 @@ public:
     bool hasBuffers() const { return leftLoop_.hasBuffers() && rightLoop_.hasBuffers(); }
     // Ring length of each loop, samples (0 without buffers).
     int32_t captureLength() const { return leftLoop_.capacity(); }
-    // Bytes of the rings and slice buffers of both loops.
-    std::size_t captureBytes() const { return captureBuffers_.size() * sizeof(float); }
     const CaptureLoop& leftLoop() const { return leftLoop_; }
     const CaptureLoop& rightLoop() const { return rightLoop_; }
     const SvfFilter& leftFilter() const { return leftFilter_; }

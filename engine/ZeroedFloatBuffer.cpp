@@ -17,8 +17,8 @@
 #include <sys/mman.h>
 #endif
 
-// Linux 5.14 and later populate a range writable in one call (MADV_POPULATE_WRITE), faulting
-// nothing in the caller; older kernels refuse the advice and the pages are touched one by one.
+// Linux 5.14 and later populate a range writable in one call (MADV_POPULATE_WRITE) instead of a
+// fault per page; older kernels refuse the advice and the pages are touched one by one.
 #if defined(__linux__) && !defined(KESTRA_ZEROED_BY_CALLOC)
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23

@@ -27,7 +27,6 @@ public:
     void touchPages();
 
     float* get() const { return data_; }
-    std::size_t size() const { return count_; }
     float& operator[](std::size_t index) const { return data_[index]; }
     explicit operator bool() const { return data_ != nullptr; }
 
