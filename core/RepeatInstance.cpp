@@ -4,6 +4,7 @@
 #include "core/FactoryPrograms.h"
 #include "core/LayoutReader.h"
 #include "editor/RepeatEditor.h"
+#include "engine/DenormalGuard.h"
 #include "platform/os/TraceHook.h"
 
 #include <algorithm>
@@ -335,7 +336,10 @@ void RepeatInstance::process(const float* const* inputs, float* const* outputs, 
     if (engineResetPending_.exchange(false, std::memory_order_acquire))
         engine_.reset();
     takeTempo(tempo);
-    // The engine reads the inputs and writes the outputs, which may be the same buffers.
+    // One floating-point mode for the whole block, so the engine's guard of each slice finds
+    // it set and costs nothing. The engine reads the inputs and writes the outputs, which may be
+    // the same buffers.
+    DenormalGuard denormalGuard;
     BlockTarget target{*this};
     events_.renderBlock(target, inputs[0], inputs[1], outputs[0], outputs[1], frames);
 }
