@@ -123,12 +123,24 @@ int32_t CaptureLoop::candidateLength(int32_t mode, float position, int32_t sampl
     return static_cast<int32_t>(length);
 }
 
+// candidateLength is a function of its arguments alone (a power in the pitched mode), asked for
+// at every render of a complete slice; the answer is kept until an argument changes. A NaN
+// position never equals itself and is computed each time.
+int32_t CaptureLoop::cachedCandidateLength(int32_t limit) {
+    LengthQuery query{mode_, position_, sampleRate_, tempo_, limit};
+    if (!(query == lastQuery_)) {
+        lastLength_ = candidateLength(mode_, position_, sampleRate_, tempo_, limit);
+        lastQuery_ = query;
+    }
+    return lastLength_;
+}
+
 void CaptureLoop::chooseSliceLength() {
     const int32_t limit = capacity_ / 2;
     const bool keepLength = !sliceComplete_ && sliceLength_ != -1;
     if (keepLength)
         return;
-    const int32_t length = candidateLength(mode_, position_, sampleRate_, tempo_, limit);
+    const int32_t length = cachedCandidateLength(limit);
     if (!sliceComplete_ || mode_ == kModePitched || sliceLength_ == -1)
         sliceLength_ = length;
     else

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 constexpr int32_t kCaptureLength = 176400; // ring size, samples: 4 s at kCaptureRate
 constexpr int32_t kCaptureRate = 44100;    // the rate kCaptureLength is counted at, Hz
@@ -112,6 +113,7 @@ public:
     const float* slice() const { return slice_; }
 
 private:
+    int32_t cachedCandidateLength(int32_t limit);
     void chooseSliceLength();
     int32_t sliceStart() const;
     bool canPlayInRuns(int32_t count) const;
@@ -123,6 +125,18 @@ private:
     void wrap(float output);
     void startFade(float produced, float target);
     void completeSlice();
+
+    // The arguments of the last candidateLength and its answer (position NaN: none kept).
+    struct LengthQuery {
+        int32_t mode;
+        float position;
+        int32_t sampleRate;
+        float tempo;
+        int32_t limit;
+        bool operator==(const LengthQuery&) const = default;
+    };
+    LengthQuery lastQuery_{0, std::numeric_limits<float>::quiet_NaN(), 0, 0.0f, 0};
+    int32_t lastLength_ = 0;
 
     bool sliceComplete_ = false;
     int32_t mode_ = kModeDivisions;
