@@ -183,6 +183,13 @@ void CaptureLoop::completeSlice() {
         sliceComplete_ = true;
 }
 
+// Samples from ring index `from` forward to `to`, both in 0..capacity-1: (to - from) mod capacity
+// without a division.
+int32_t CaptureLoop::ringDistance(int32_t from, int32_t to) const {
+    const int32_t distance = to - from;
+    return distance < 0 ? distance + capacity_ : distance;
+}
+
 int32_t CaptureLoop::sliceStart() const {
     const int32_t start = anchor_ - sliceLength_;
     return start < 0 ? start + capacity_ : start;
@@ -202,8 +209,8 @@ bool CaptureLoop::canPlayInRuns(int32_t count) const {
     if (sliceComplete_)
         return false;
     const int32_t start = sliceStart();
-    const int32_t writesIntoSpan = (writeIndex_ - start + capacity_) % capacity_;
-    const int32_t spanAfterWrites = (start - writeIndex_ + capacity_) % capacity_;
+    const int32_t writesIntoSpan = ringDistance(start, writeIndex_);
+    const int32_t spanAfterWrites = ringDistance(writeIndex_, start);
     return writesIntoSpan >= sliceLength_ && spanAfterWrites >= count;
 }
 

@@ -116,6 +116,7 @@ private:
     int32_t cachedCandidateLength(int32_t limit);
     void chooseSliceLength();
     int32_t sliceStart() const;
+    int32_t ringDistance(int32_t from, int32_t to) const;
     bool canPlayInRuns(int32_t count) const;
     void record(const float* buffer, int32_t count);
     void copyToSlice(int32_t first, int32_t count);
