@@ -3,7 +3,10 @@
 //
 // Every iteration is one block of the shell's cycle: copy the input block to the output buffers,
 // then render them in place. `memcpy` is that copy alone, the floor every state is compared with.
-// Inputs are pre-generated noise, so no iteration pays for making its signal.
+// Inputs are pre-generated noise, so no iteration pays for making its signal. Each benchmark
+// runs five times on one core; the table at the end gives min and median as multiples of memcpy
+// (aims: idle at most 2x, every repeat state at most 3x).
+#include "bench/RatioReport.h"
 #include "engine/RepeatEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -262,18 +265,20 @@ void jitter_switch_lowpass(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(memcpy_floor)->Name("memcpy");
-BENCHMARK(idle);
-BENCHMARK(note_divisions);
-BENCHMARK(note_fine);
-BENCHMARK(note_pitched);
-BENCHMARK(switch_lowpass);
-BENCHMARK(switch_highpass);
-BENCHMARK(filter_only);
-BENCHMARK(short_slice);
-BENCHMARK(silent_tail);
-BENCHMARK(noise_tail);
+BENCHMARK(memcpy_floor)->Name("memcpy")->Apply(kestra_bench::repeated);
+BENCHMARK(idle)->Apply(kestra_bench::repeated);
+BENCHMARK(note_divisions)->Apply(kestra_bench::repeated);
+BENCHMARK(note_fine)->Apply(kestra_bench::repeated);
+BENCHMARK(note_pitched)->Apply(kestra_bench::repeated);
+BENCHMARK(switch_lowpass)->Apply(kestra_bench::repeated);
+BENCHMARK(switch_highpass)->Apply(kestra_bench::repeated);
+BENCHMARK(filter_only)->Apply(kestra_bench::repeated);
+BENCHMARK(short_slice)->Apply(kestra_bench::repeated);
+BENCHMARK(silent_tail)->Apply(kestra_bench::repeated);
+BENCHMARK(noise_tail)->Apply(kestra_bench::repeated);
 BENCHMARK(jitter)->Iterations(10000)->UseManualTime();
 BENCHMARK(jitter_switch_lowpass)->Iterations(10000)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return kestra_bench::runPinned(argc, argv, "memcpy");
+}

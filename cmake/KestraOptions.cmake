@@ -8,6 +8,10 @@ endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|x86")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
+# Every build computes the same bits: no fused multiply-adds made from a multiply and an add
+# (GCC's default allows them wherever the target has FMA), and no reassociation (which only
+# -ffast-math and its parts would allow; none is used).
+add_compile_options(-ffp-contract=off)
 
 if(KESTRA_SANITIZE)
   add_compile_options(-fsanitize=${KESTRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -1,27 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "core/MidiEventQueue.h"
 
-void MidiEventQueue::clearEvents() {
-    for (MidiEventSlot& slot : eventQueue)
-        slot.deltaFrames = kFreeSlot;
-}
-
-MidiEventSlot* MidiEventQueue::claimSlot(int32_t offset) {
-    int slot = 0;
-    while (slot < kEventQueueSize && isPending(slot))
-        ++slot;
-    if (slot == kEventQueueSize)
+MidiEventSlot* MidiEventQueue::insert(int32_t offset) {
+    if (count_ == kEventQueueSize)
         return nullptr;
-    // An offset before the block is due at once. It is stored as 0, so that a host's -1 cannot
-    // pass for a free slot and lose the event, and so that no negative offset ever reaches the
-    // cutting loop.
-    eventQueue[slot].deltaFrames = std::max(offset, 0);
-    eventCount = std::max(eventCount, static_cast<int32_t>(slot + 1));
-    return &eventQueue[slot];
+    // An offset before the block is due at once: stored as 0, no negative offset ever reaches
+    // the cutting loop.
+    offset = std::max(offset, 0);
+    int32_t at = count_;
+    for (; at > 0 && events_[at - 1].deltaFrames > offset; --at)
+        events_[at] = events_[at - 1];
+    ++count_;
+    events_[at].deltaFrames = offset;
+    return &events_[at];
 }
 
 bool MidiEventQueue::queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
-    MidiEventSlot* slot = claimSlot(offset);
+    MidiEventSlot* slot = insert(offset);
     if (!slot)
         return false;
     slot->kind = QueuedEventKind::Midi;
@@ -32,7 +27,7 @@ bool MidiEventQueue::queueMidi(int32_t offset, uint8_t status, uint8_t data1, ui
 }
 
 bool MidiEventQueue::queueParameter(int32_t offset, int32_t index, float value) {
-    MidiEventSlot* slot = claimSlot(offset);
+    MidiEventSlot* slot = insert(offset);
     if (!slot)
         return false;
     slot->kind = QueuedEventKind::Parameter;
@@ -41,19 +36,10 @@ bool MidiEventQueue::queueParameter(int32_t offset, int32_t index, float value) 
     return true;
 }
 
-int MidiEventQueue::earliestPending() const {
-    int earliest = -1;
-    for (int i = 0; i < eventCount; ++i) {
-        if (isPending(i) &&
-            (earliest < 0 || eventQueue[i].deltaFrames < eventQueue[earliest].deltaFrames))
-            earliest = i;
+void MidiEventQueue::keepLater(int32_t fired, int32_t count) {
+    for (int32_t i = fired; i < count_; ++i) {
+        events_[i - fired] = events_[i];
+        events_[i - fired].deltaFrames -= count;
     }
-    return earliest;
-}
-
-void MidiEventQueue::advance(int32_t k) {
-    for (int i = 0; i < eventCount; ++i) {
-        if (isPending(i))
-            eventQueue[i].deltaFrames = std::max(eventQueue[i].deltaFrames - k, 0);
-    }
+    count_ -= fired;
 }

@@ -2,11 +2,14 @@
 // The event queue and the cutting of audio blocks at the events' sample offsets.
 //
 // The host hands over a block's events (each stamped with its offset in the block) just before
-// the block: MIDI messages and parameter changes. They wait in 128 fixed slots, filled lowest
-// free slot first, and renderBlock cuts the block so that every event reaches its target exactly
-// at its sample, handing the audio over in slices of at most kMaxSlice samples. An event beyond
-// the block stays queued with its offset reduced by the block's length; one at the block's
-// length fires after its last sample.
+// the block: MIDI messages and parameter changes. Up to kEventQueueSize of them wait, kept in
+// offset order (equal offsets in the order they were queued), and renderBlock cuts the block so
+// that every event reaches its target exactly at its sample, handing the audio over in slices of
+// at most kMaxSlice samples. An event beyond the block stays queued with its offset reduced by
+// the block's length; one at the block's length fires after its last sample.
+//
+// Cost per event is flat: queueing an event in offset order (as hosts send them) is one append;
+// each cut looks at the next event alone; and the events left over are moved down once per block.
 //
 // Only the audio thread uses the queue (queueing, then the process call), so nothing is locked;
 // nothing here allocates.
@@ -17,9 +20,9 @@
 
 enum class QueuedEventKind : uint8_t { Midi, Parameter };
 
-// One queued event; deltaFrames kFreeSlot marks a free slot.
+// One queued event.
 struct MidiEventSlot {
-    int32_t deltaFrames;
+    int32_t deltaFrames; // samples from the start of the next block, never negative
     QueuedEventKind kind;
     uint8_t midiData[3]; // MIDI: status and two data bytes
     int32_t index;       // parameter change: the parameter and its new value
@@ -27,45 +30,39 @@ struct MidiEventSlot {
 };
 
 constexpr int kEventQueueSize = 128;
-constexpr int32_t kFreeSlot = -1;
 constexpr int32_t kMaxSlice = 256;
 
 class MidiEventQueue {
 public:
-    MidiEventQueue() { clearEvents(); }
-
-    // Marks every slot free; eventCount is left as it is.
-    void clearEvents();
-
-    // Queue one event at offset samples into the next block, in the lowest free slot. An
-    // offset before the block is due at once. When every slot is pending the event is not
-    // queued and the answer is false.
+    // Queue one event at offset samples into the next block. An offset before the block is due
+    // at once. When kEventQueueSize events are pending the event is not queued and the answer is
+    // false.
     bool queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2);
     bool queueParameter(int32_t offset, int32_t index, float value);
 
-    // Renders count samples of the two buffers through the engine, which works on them in
-    // place, dispatching each due event at its sample (count 0 dispatches the events due now).
-    // Engine provides render(count, left, right), noteOn(note), noteOff(), reset() and
-    // setParameter(index, value).
+    // Renders count samples of the two inputs into the two outputs through the engine,
+    // dispatching each due event at its sample; an output may be its input (in place). Engine
+    // provides render(count, inputLeft, inputRight, left, right), noteOn(note), noteOff(),
+    // reset() and setParameter(index, value). A count of 0 plays only what is due at the first
+    // sample, so a caller can make room in a full queue without rendering.
     template <class Engine>
-    void renderBlock(Engine& engine, float* left, float* right, int32_t count);
+    void renderBlock(Engine& engine, const float* inputLeft, const float* inputRight, float* left,
+                     float* right, int32_t count);
 
-    bool isPending(int slot) const { return eventQueue[slot].deltaFrames != kFreeSlot; }
-
-    // One past the highest slot that may hold a pending event; slots below it may be free.
-    int32_t eventCount = 0;
-    MidiEventSlot eventQueue[kEventQueueSize];
+    // The events waiting, in the order they will fire: pending(0) .. pending(pendingCount() - 1).
+    int32_t pendingCount() const { return count_; }
+    const MidiEventSlot& pending(int32_t i) const { return events_[i]; }
 
 private:
-    // The lowest free slot, null if none, given the offset; eventCount is raised to cover it.
-    MidiEventSlot* claimSlot(int32_t offset);
-    // The pending slot with the smallest offset, the lowest index on equal offsets; -1 if none.
-    int earliestPending() const;
-    // Moves every pending event k samples closer; an offset never drops below 0.
-    void advance(int32_t k);
-    // Dispatches and frees every event at offset 0, in slot order, and lowers eventCount to
-    // one past the last slot still pending.
-    template <class Engine> void dispatchDue(Engine& engine);
+    // A place for an event at `offset` behind every pending event due no later, moving later
+    // ones up; null when the queue is full.
+    MidiEventSlot* insert(int32_t offset);
+    // After a block of `count` samples whose first `fired` events have fired: the rest move to
+    // the front, count samples closer.
+    void keepLater(int32_t fired, int32_t count);
+
+    MidiEventSlot events_[kEventQueueSize];
+    int32_t count_ = 0;
 };
 
 // Plays one event into the engine. MIDI: note-on, note-off (or note-on with velocity 0) and
@@ -89,51 +86,22 @@ template <class Engine> void dispatchEvent(Engine& engine, const MidiEventSlot& 
 }
 
 template <class Engine>
-void MidiEventQueue::renderBlock(Engine& engine, float* left, float* right, int32_t count) {
-    if (count == 0) {
-        // A block of no samples still plays what is due at its first sample, so a caller can
-        // make room in a full queue without rendering.
-        dispatchDue(engine);
+void MidiEventQueue::renderBlock(Engine& engine, const float* inputLeft, const float* inputRight,
+                                 float* left, float* right, int32_t count) {
+    if (count < 0)
         return;
-    }
-    int32_t remaining = count;
-    auto render = [&](int32_t k) {
-        engine.render(k, left, right);
-        left += k;
-        right += k;
-        remaining -= k;
+    int32_t next = 0; // the first event not yet fired
+    auto fireDueAt = [&](int32_t sample) {
+        for (; next < count_ && events_[next].deltaFrames <= sample; ++next)
+            dispatchEvent(engine, events_[next]);
     };
-    for (int next = earliestPending(); next >= 0 && remaining > 0; next = earliestPending()) {
-        const int32_t offset = eventQueue[next].deltaFrames;
-        if (offset > remaining) {
-            const int32_t k = std::min(remaining, kMaxSlice);
-            advance(k);
-            render(k);
-        } else {
-            // Offsets are never negative in the queue (see queueEvents), so an event is either
-            // due now (k = 0) or k > 0 samples are rendered: the loop always makes progress.
-            const int32_t k = std::clamp(offset, 0, kMaxSlice);
-            if (k > 0)
-                render(k);
-            advance(k);
-            dispatchDue(engine);
-        }
+    for (int32_t done = 0; done < count;) {
+        fireDueAt(done);
+        const int32_t end = next < count_ ? std::min(events_[next].deltaFrames, count) : count;
+        const int32_t k = std::min(end - done, kMaxSlice);
+        engine.render(k, inputLeft + done, inputRight + done, left + done, right + done);
+        done += k;
     }
-    while (remaining > 0)
-        render(std::min(remaining, kMaxSlice));
-}
-
-template <class Engine> void MidiEventQueue::dispatchDue(Engine& engine) {
-    int32_t lastPending = 0;
-    for (int i = 0; i < eventCount; ++i) {
-        if (!isPending(i))
-            continue;
-        if (eventQueue[i].deltaFrames == 0) {
-            dispatchEvent(engine, eventQueue[i]);
-            eventQueue[i].deltaFrames = kFreeSlot;
-        } else {
-            lastPending = i + 1;
-        }
-    }
-    eventCount = lastPending;
+    fireDueAt(count);
+    keepLater(next, count);
 }

@@ -4,6 +4,8 @@
 #include "core/FactoryPrograms.h"
 #include "core/LayoutReader.h"
 #include "core/MenuEntries.h"
+#include "engine/DenormalGuard.h"
+#include "platform/os/TraceHook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,8 +73,9 @@ void copyRecords(std::byte* to, const ProgramRecord* from, int32_t count) {
 struct RepeatInstance::BlockTarget {
     RepeatInstance& instance;
 
-    void render(int32_t count, float* left, float* right) {
-        instance.engine_.render(count, left, right);
+    void render(int32_t count, const float* inputLeft, const float* inputRight, float* left,
+                float* right) {
+        instance.engine_.render(count, inputLeft, inputRight, left, right);
     }
     void noteOn(int32_t note) { instance.engine_.noteOn(note); }
     void noteOff() { instance.engine_.noteOff(); }
@@ -238,6 +241,16 @@ void RepeatInstance::setBlockSize(int32_t frames) {
         engine_.setBuffers(frames);
 }
 
+bool RepeatInstance::activate(double rate, int32_t maxBlockFrames) {
+    setSampleRate(rate);
+    setBlockSize(maxBlockFrames);
+    if (engine_.prepare(sampleRate()))
+        return true;
+    TraceHook("activate: no memory for the capture rings, playing dry",
+              static_cast<long>(CaptureLoop::captureLength(sampleRate())));
+    return false;
+}
+
 bool RepeatInstance::queueMidi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
     return events_.queueMidi(offset, status, data1, data2);
 }
@@ -266,12 +279,10 @@ void RepeatInstance::process(const float* const* inputs, float* const* outputs, 
     if (engineResetPending_.exchange(false, std::memory_order_acquire))
         engine_.reset();
     takeTempo(tempo);
-    float* left = outputs[0];
-    float* right = outputs[1];
-    for (int32_t i = 0; i < frames; ++i) {
-        left[i] = inputs[0][i];
-        right[i] = inputs[1][i];
-    }
+    // One floating-point mode for the whole block, so the engine's guard of each slice finds
+    // it set and costs nothing. The engine reads the inputs and writes the outputs, which may be
+    // the same buffers.
+    DenormalGuard denormalGuard;
     BlockTarget target{*this};
-    events_.renderBlock(target, left, right, frames);
+    events_.renderBlock(target, inputs[0], inputs[1], outputs[0], outputs[1], frames);
 }

@@ -107,6 +107,14 @@ public:
     int32_t blockSize() const { return engine_.blockSize(); }
     // The tempo in force, beats per minute (120 until the host gives one).
     float tempo() const { return engine_.inputs().tempo(); }
+    // What a format calls when its host activates the instance (VST 2 resume, CLAP activate,
+    // VST 3 setActive), on a thread that may allocate and while no process runs: sets the sample
+    // rate and the block size as setSampleRate and setBlockSize do, sizes the capture rings for
+    // the rate (four seconds, so a slice holds up to two) and makes their pages resident, so
+    // that no process call takes a page fault. Without memory for the rings the instance plays
+    // dry (said through the trace hook) and the answer is false; a later activation tries again.
+    // Until the first activation the instance keeps rings for 44100 Hz as untouched zero pages.
+    bool activate(double sampleRate, int32_t maxBlockFrames);
     // Forgets the audio heard so far: capture rings and filter states back to silence, repeats
     // stopped, held notes forgotten (a repeat switch still on starts afresh). Audio thread, like
     // process; allocates nothing.

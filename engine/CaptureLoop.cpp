@@ -23,12 +23,23 @@ constexpr double kRowTolerance = 1e-6;
 // Positions scaled beyond this many rows (or not numbers) select no row of the table.
 constexpr double kRowLimit = 1e6;
 
+// The output of a loop that does not repeat: the input, wherever the output lies.
+void passThrough(const float* input, float* output, int32_t count) {
+    if (output != input && count > 0)
+        std::memmove(output, input, static_cast<std::size_t>(count) * sizeof(float));
+}
+
 } // namespace
+
+int32_t CaptureLoop::captureLength(int32_t sampleRate) {
+    const int64_t rate = std::clamp(sampleRate, int32_t{1}, kMaxCaptureRate);
+    return static_cast<int32_t>((int64_t{kCaptureLength} * rate + kCaptureRate - 1) / kCaptureRate);
+}
 
 bool CaptureLoop::allocate(int32_t capacity) {
     ownBuffers_.release();
     if (capacity >= 2)
-        ownBuffers_.allocate(2 * static_cast<std::size_t>(capacity));
+        ownBuffers_.allocate(storageLength(capacity));
     return useBuffers(ownBuffers_.get(), capacity);
 }
 
@@ -112,12 +123,24 @@ int32_t CaptureLoop::candidateLength(int32_t mode, float position, int32_t sampl
     return static_cast<int32_t>(length);
 }
 
+// candidateLength is a function of its arguments alone (a power in the pitched mode), asked for
+// at every render of a complete slice; the answer is kept until an argument changes. A NaN
+// position never equals itself and is computed each time.
+int32_t CaptureLoop::cachedCandidateLength(int32_t limit) {
+    LengthQuery query{mode_, position_, sampleRate_, tempo_, limit};
+    if (!(query == lastQuery_)) {
+        lastLength_ = candidateLength(mode_, position_, sampleRate_, tempo_, limit);
+        lastQuery_ = query;
+    }
+    return lastLength_;
+}
+
 void CaptureLoop::chooseSliceLength() {
     const int32_t limit = capacity_ / 2;
     const bool keepLength = !sliceComplete_ && sliceLength_ != -1;
     if (keepLength)
         return;
-    const int32_t length = candidateLength(mode_, position_, sampleRate_, tempo_, limit);
+    const int32_t length = cachedCandidateLength(limit);
     if (!sliceComplete_ || mode_ == kModePitched || sliceLength_ == -1)
         sliceLength_ = length;
     else
@@ -125,18 +148,21 @@ void CaptureLoop::chooseSliceLength() {
     sliceLength_ = std::min(sliceLength_, limit);
 }
 
-void CaptureLoop::process(float* buffer, int32_t count) {
-    if (!hasBuffers())
+void CaptureLoop::process(const float* input, float* output, int32_t count) {
+    if (!hasBuffers()) {
+        passThrough(input, output, count);
         return;
+    }
     if (!active_) {
-        record(buffer, count);
+        record(input, count);
+        passThrough(input, output, count);
         return;
     }
     chooseSliceLength();
     if (canPlayInRuns(count))
-        playInRuns(buffer, count);
+        playInRuns(input, output, count);
     else
-        playSampleBySample(buffer, count);
+        playSampleBySample(input, output, count);
     completeSlice();
 }
 
@@ -148,13 +174,20 @@ void CaptureLoop::processSampleBySample(float* buffer, int32_t count) {
         return;
     }
     chooseSliceLength();
-    playSampleBySample(buffer, count);
+    playSampleBySample(buffer, buffer, count);
     completeSlice();
 }
 
 void CaptureLoop::completeSlice() {
     if (sliceLength_ / 2 < filled_)
         sliceComplete_ = true;
+}
+
+// Samples from ring index `from` forward to `to`, both in 0..capacity-1: (to - from) mod capacity
+// without a division.
+int32_t CaptureLoop::ringDistance(int32_t from, int32_t to) const {
+    const int32_t distance = to - from;
+    return distance < 0 ? distance + capacity_ : distance;
 }
 
 int32_t CaptureLoop::sliceStart() const {
@@ -176,8 +209,8 @@ bool CaptureLoop::canPlayInRuns(int32_t count) const {
     if (sliceComplete_)
         return false;
     const int32_t start = sliceStart();
-    const int32_t writesIntoSpan = (writeIndex_ - start + capacity_) % capacity_;
-    const int32_t spanAfterWrites = (start - writeIndex_ + capacity_) % capacity_;
+    const int32_t writesIntoSpan = ringDistance(start, writeIndex_);
+    const int32_t spanAfterWrites = ringDistance(writeIndex_, start);
     return writesIntoSpan >= sliceLength_ && spanAfterWrites >= count;
 }
 
@@ -208,8 +241,8 @@ void CaptureLoop::copyToSlice(int32_t first, int32_t count) {
     }
 }
 
-void CaptureLoop::playInRuns(float* buffer, int32_t count) {
-    record(buffer, count);
+void CaptureLoop::playInRuns(const float* input, float* buffer, int32_t count) {
+    record(input, count);
 
     const int32_t length = sliceLength_;
     const int32_t copySteps = std::min(count, length / 2 + 1 - filled_);
@@ -254,7 +287,7 @@ void CaptureLoop::playInRuns(float* buffer, int32_t count) {
     }
 }
 
-void CaptureLoop::playSampleBySample(float* buffer, int32_t count) {
+void CaptureLoop::playSampleBySample(const float* input, float* output, int32_t count) {
     float* const ring = ring_;
     float* const slice = slice_;
     const int32_t length = sliceLength_;
@@ -262,7 +295,7 @@ void CaptureLoop::playSampleBySample(float* buffer, int32_t count) {
     const int32_t start = sliceStart();
 
     for (int32_t i = 0; i < count; ++i) {
-        ring[writeIndex_] = buffer[i];
+        ring[writeIndex_] = input[i];
         if (++writeIndex_ == capacity_)
             writeIndex_ = 0;
 
@@ -278,7 +311,7 @@ void CaptureLoop::playSampleBySample(float* buffer, int32_t count) {
             ++filled_;
         }
 
-        buffer[i] = playOne();
+        output[i] = playOne();
     }
 }
 

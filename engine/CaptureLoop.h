@@ -11,14 +11,23 @@
 // Both truncated toward zero and held within 1..capacity/2. The slice is copied from the ring two
 // samples per played sample (one from each end), so playback in either direction only ever reads
 // samples already copied and no call copies more than that. Allocates only in `allocate`.
+//
+// Ring sizes follow the sample rate: captureLength(rate) = ceil(kCaptureLength * rate / 44100),
+// four seconds, so the longest slice (capacity/2) is two seconds of audio at every rate.
 #pragma once
 
 #include "engine/ZeroedFloatBuffer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 
-constexpr int32_t kCaptureLength = 176400; // ring size, samples: 4 s at 44100 Hz
-constexpr int32_t kFadeLength = 40;        // wrap fade, samples
+constexpr int32_t kCaptureLength = 176400; // ring size, samples: 4 s at kCaptureRate
+constexpr int32_t kCaptureRate = 44100;    // the rate kCaptureLength is counted at, Hz
+// Rings are sized for at most this rate (384 kHz, the highest in common use); above it the
+// longest slice is shorter than two seconds rather than the rings growing without bound.
+constexpr int32_t kMaxCaptureRate = 384000;
+constexpr int32_t kFadeLength = 40; // wrap fade, samples
 
 constexpr int32_t kModeDivisions = 0;     // rows of 1/4 .. 4 beats
 constexpr int32_t kModeFineDivisions = 1; // rows of 1/16 .. 4 beats
@@ -30,13 +39,22 @@ public:
     CaptureLoop(const CaptureLoop&) = delete;
     CaptureLoop& operator=(const CaptureLoop&) = delete;
 
-    // Releases any buffers, then takes zero-filled ring and slice buffers of `capacity` samples
-    // each from the system: their pages become resident only where audio is written. Answers
-    // false, leaving the loop without buffers (capacity 0), when the memory is not available or
+    // Ring samples for a sample rate (Hz): four seconds, rounded up, for rates in
+    // 1..kMaxCaptureRate; rates outside that range get the size of the nearest end.
+    static int32_t captureLength(int32_t sampleRate);
+    // Samples of storage a loop of `capacity` uses: the ring, then a slice buffer of capacity/2.
+    static constexpr std::size_t storageLength(int32_t capacity) {
+        return static_cast<std::size_t>(capacity) + static_cast<std::size_t>(capacity / 2);
+    }
+
+    // Releases any buffers, then takes zero-filled ring and slice buffers (storageLength) from
+    // the system: their pages become resident only where audio is written. Answers false,
+    // leaving the loop without buffers (capacity 0), when the memory is not available or
     // `capacity` is below 2 (no slice of at least one sample fits).
     bool allocate(int32_t capacity);
-    // The same with zero-filled storage of 2 * capacity samples that the caller owns and keeps
-    // until the loop is destroyed or given other buffers; null storage leaves the loop without.
+    // The same with zero-filled storage of storageLength(capacity) samples that the caller owns
+    // and keeps until the loop is destroyed or given other buffers; null storage leaves the loop
+    // without.
     bool useBuffers(float* storage, int32_t capacity);
     bool hasBuffers() const { return capacity_ > 0; }
     // Forgets everything recorded: the ring holds zeros again, the write index is 0 and the loop
@@ -59,12 +77,14 @@ public:
     // Ends the repeat; everything else is kept, so a fade still counting carries into the next one.
     void stop() { active_ = false; }
 
-    // Records `count` samples of `buffer` and, while active, overwrites them with the repeat.
-    // Without buffers it does nothing. Works in runs (block copies) wherever that gives exactly
+    // Records `count` samples of `input` and writes `output`: the repeat while active, else the
+    // input. `output` may be `input` itself (in place); other overlaps are not allowed. Without
+    // buffers the output is the input. Works in runs (block copies) wherever that gives exactly
     // the result of processSampleBySample.
-    void process(float* buffer, int32_t count);
-    // The same processing one sample at a time: record, copy step, output, advance. It defines
-    // what `process` computes; `process` falls back to it where runs would differ.
+    void process(const float* input, float* output, int32_t count);
+    void process(float* buffer, int32_t count) { process(buffer, buffer, count); }
+    // The same processing in place, one sample at a time: record, copy step, output, advance.
+    // It defines what `process` computes; `process` falls back to it where runs would differ.
     void processSampleBySample(float* buffer, int32_t count);
 
     // Length in samples for a mode and position at the given rate and tempo, clamped to
@@ -93,17 +113,31 @@ public:
     const float* slice() const { return slice_; }
 
 private:
+    int32_t cachedCandidateLength(int32_t limit);
     void chooseSliceLength();
     int32_t sliceStart() const;
+    int32_t ringDistance(int32_t from, int32_t to) const;
     bool canPlayInRuns(int32_t count) const;
     void record(const float* buffer, int32_t count);
     void copyToSlice(int32_t first, int32_t count);
-    void playInRuns(float* buffer, int32_t count);
-    void playSampleBySample(float* buffer, int32_t count);
+    void playInRuns(const float* input, float* output, int32_t count);
+    void playSampleBySample(const float* input, float* output, int32_t count);
     float playOne();
     void wrap(float output);
     void startFade(float produced, float target);
     void completeSlice();
+
+    // The arguments of the last candidateLength and its answer (position NaN: none kept).
+    struct LengthQuery {
+        int32_t mode;
+        float position;
+        int32_t sampleRate;
+        float tempo;
+        int32_t limit;
+        bool operator==(const LengthQuery&) const = default;
+    };
+    LengthQuery lastQuery_{0, std::numeric_limits<float>::quiet_NaN(), 0, 0.0f, 0};
+    int32_t lastLength_ = 0;
 
     bool sliceComplete_ = false;
     int32_t mode_ = kModeDivisions;
@@ -117,7 +151,7 @@ private:
     // allocate) or storage lent by the owner (useBuffers).
     ZeroedFloatBuffer ownBuffers_;
     float* ring_ = nullptr;
-    float* slice_ = nullptr; // only its first capacity/2 samples are used
+    float* slice_ = nullptr; // capacity/2 samples
     int32_t capacity_ = 0;
     int32_t writeIndex_ = 0;
     int32_t anchor_ = 0;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // DenormalGuard: while alive, the SSE unit flushes subnormal results to zero and reads subnormal
 // inputs as zero (MXCSR FTZ and DAZ), so a decaying filter tail costs no more than any other
-// signal; the caller's setting comes back when the guard leaves scope. Nothing on other
-// architectures.
+// signal; the caller's setting comes back when the guard leaves scope. A guard that finds both
+// bits set already (an outer guard, or a host that runs so) writes nothing: writing MXCSR stalls
+// the processor, and a block cut at many events would pay for it at every slice. Nothing on
+// other architectures.
 #pragma once
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(__x86_64__)
@@ -16,11 +18,15 @@ public:
     static constexpr unsigned kFlushToZero = 0x8000;
     static constexpr unsigned kDenormalsAreZero = 0x0040;
 
+    static constexpr unsigned kBoth = kFlushToZero | kDenormalsAreZero;
+
     DenormalGuard() : saved(_mm_getcsr()) {
-        _mm_setcsr(saved | kFlushToZero | kDenormalsAreZero);
+        if ((saved & kBoth) != kBoth)
+            _mm_setcsr(saved | kBoth);
     }
     ~DenormalGuard() {
-        _mm_setcsr(saved);
+        if ((saved & kBoth) != kBoth)
+            _mm_setcsr(saved);
     }
 #else
     DenormalGuard() = default;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -23,19 +24,61 @@ constexpr double kNotesPerRange = 6.0; // beat modes: notes 48..54 span the divi
 constexpr double kFirstBeatNote = 48.0;
 constexpr double kPitchedNotes = 100.0; // pitched mode: notes 0..100 span 20..320 Hz
 
+void passThrough(const float* input, float* output, int32_t count) {
+    if (output != input)
+        std::memmove(output, input, static_cast<std::size_t>(count) * sizeof(float));
+}
+
 } // namespace
 
 RepeatEngine::RepeatEngine() : RepeatEngine(kCaptureLength) {}
 
 RepeatEngine::RepeatEngine(int32_t captureLength) {
-    // One block from the system holds the ring and the slice buffer of both loops: one request
-    // (and one release) per instance. Without it the engine stays in place but refuses every
-    // render, so the host hears the dry input instead of the plug-in failing to load or
-    // crashing later.
-    const auto length = static_cast<std::size_t>(captureLength);
-    if (captureLength >= 2 && length <= SIZE_MAX / 4 && captureBuffers_.allocate(4 * length) &&
-        leftLoop_.useBuffers(captureBuffers_.get(), captureLength))
-        rightLoop_.useBuffers(captureBuffers_.get() + 2 * length, captureLength);
+    takeBuffers(captureLength);
+}
+
+// One block from the system holds the ring and the slice buffer of both loops: one request (and
+// one release) per instance. Without it the engine stays in place but refuses every render, so
+// the host hears the dry input instead of the plug-in failing to load or crashing later.
+bool RepeatEngine::takeBuffers(int32_t captureLength) {
+    leftLoop_.useBuffers(nullptr, 0);
+    rightLoop_.useBuffers(nullptr, 0);
+    captureBuffers_.release();
+    if (captureLength < 2)
+        return false;
+    const std::size_t perLoop = CaptureLoop::storageLength(captureLength);
+    if (perLoop > SIZE_MAX / 2 || !captureBuffers_.allocate(2 * perLoop))
+        return false;
+    leftLoop_.useBuffers(captureBuffers_.get(), captureLength);
+    rightLoop_.useBuffers(captureBuffers_.get() + perLoop, captureLength);
+    return true;
+}
+
+bool RepeatEngine::prepare(int32_t sampleRate) {
+    const int32_t length = CaptureLoop::captureLength(sampleRate);
+    if (!hasBuffers() || captureLength() != length) {
+        forgetRepeats();
+        if (!takeBuffers(length))
+            return false;
+    }
+    captureBuffers_.touchPages();
+    return true;
+}
+
+void RepeatEngine::clearHistory() {
+    leftLoop_.clearHistory();
+    rightLoop_.clearHistory();
+    forgetRepeats();
+}
+
+// Loops stopped, filters silent, no held note, no switch repeat running: a switch still on
+// starts a new repeat at the next render.
+void RepeatEngine::forgetRepeats() {
+    stopLoops();
+    heldNotes_ = 0;
+    controlRepeatActive_ = false;
+    leftFilter_.clear();
+    rightFilter_.clear();
 }
 
 void RepeatEngine::setBuffers(int32_t blockSize) {
@@ -69,19 +112,15 @@ void RepeatEngine::reset() {
     heldNotes_ = 0;
 }
 
-void RepeatEngine::clearHistory() {
-    leftLoop_.clearHistory();
-    rightLoop_.clearHistory();
-    stopLoops();
-    heldNotes_ = 0;
-    controlRepeatActive_ = false;
-    leftFilter_.clear();
-    rightFilter_.clear();
-}
-
-void RepeatEngine::render(int32_t count, float* left, float* right) {
-    if (count > blockSize_ || count < 1 || !hasBuffers())
+void RepeatEngine::render(int32_t count, const float* inputLeft, const float* inputRight,
+                          float* left, float* right) {
+    if (count < 1)
         return;
+    if (count > blockSize_ || !hasBuffers()) {
+        passThrough(inputLeft, left, count);
+        passThrough(inputRight, right, count);
+        return;
+    }
     DenormalGuard denormalGuard;
 
     const int32_t sampleRate = inputs_.sampleRate();
@@ -93,8 +132,8 @@ void RepeatEngine::render(int32_t count, float* left, float* right) {
     rightLoop_.setMode(mode);
     leftLoop_.setTiming(sampleRate, tempo);
     rightLoop_.setTiming(sampleRate, tempo);
-    leftLoop_.process(left, count);
-    rightLoop_.process(right, count);
+    leftLoop_.process(inputLeft, left, count);
+    rightLoop_.process(inputRight, right, count);
 
     // The filters follow the switch, not the loops: after a note-off has stopped the loops within
     // a switch repeat they run on the dry input.

@@ -6,9 +6,13 @@
 // high-pass state-variable filter.
 //
 // Threads: the inputs may be set from any thread (they are relaxed atomics, read at the step that
-// needs them, so a change is heard at the next render); everything else comes from the audio
-// thread, one call at a time, after construction. Nothing here allocates after construction,
-// locks or blocks.
+// needs them, so a change is heard at the next render); prepare comes from the thread that
+// activates the owner, while no render runs; everything else comes from the audio thread, one
+// call at a time. Only construction and prepare allocate; nothing locks or blocks.
+//
+// Memory: construction maps the rings for 44100 Hz as zero pages (an instance a host only scans
+// stays light); prepare sizes them for the running rate and makes every page resident, so the
+// renders that follow take no page fault.
 #pragma once
 
 #include "engine/CaptureLoop.h"
@@ -19,7 +23,7 @@
 
 class RepeatEngine {
 public:
-    // Takes both loops' buffers (kCaptureLength samples each) from the system in one block.
+    // Takes both loops' buffers (rings of kCaptureLength samples) from the system in one block.
     RepeatEngine();
     // The same with rings of another length: tests use it for short rings and refused buffers.
     explicit RepeatEngine(int32_t captureLength);
@@ -41,21 +45,35 @@ public:
     void noteOff();
     // Stops both loops and forgets held notes; a running switch repeat stays switched on.
     void reset();
+
+    // Readies the rings for `sampleRate` (CaptureLoop::captureLength): takes new ones when their
+    // length differs (or there are none), which forgets what was recorded and stops every repeat,
+    // then makes every page of them resident. False when the memory is not available: the
+    // engine then holds no rings and refuses every render (the owner's output stays dry) until
+    // a later prepare succeeds. Not on the audio thread.
+    bool prepare(int32_t sampleRate);
     // Forgets all audio: the rings hold zeros, both loops and filters start from silence, held
     // notes are forgotten and a switch repeat that is still on starts afresh at the next render.
     // For the audio thread: allocates nothing, costs one pass over the rings.
     void clearHistory();
 
-    // Processes `count` samples of both buffers in place. Refused, leaving the buffers as they
-    // are, when count is below 1 or above the block size, or when the capture buffers could not
-    // be allocated.
-    void render(int32_t count, float* left, float* right);
+    // Processes `count` samples of both inputs into the outputs; an output may be its own input
+    // (in place), no other overlap is allowed. Refused, the outputs being the inputs (dry), when
+    // count is above the block size or the capture buffers could not be allocated; a count
+    // below 1 does nothing.
+    void render(int32_t count, const float* inputLeft, const float* inputRight, float* left,
+                float* right);
+    void render(int32_t count, float* left, float* right) {
+        render(count, left, right, left, right);
+    }
 
     int32_t heldNotes() const { return heldNotes_; }
     bool controlRepeatActive() const { return controlRepeatActive_; }
     int32_t blockSize() const { return blockSize_; }
     // False when the capture buffers could not be allocated: every render is then refused.
     bool hasBuffers() const { return leftLoop_.hasBuffers() && rightLoop_.hasBuffers(); }
+    // Ring length of each loop, samples (0 without buffers).
+    int32_t captureLength() const { return leftLoop_.capacity(); }
     const CaptureLoop& leftLoop() const { return leftLoop_; }
     const CaptureLoop& rightLoop() const { return rightLoop_; }
     const SvfFilter& leftFilter() const { return leftFilter_; }
@@ -63,6 +81,8 @@ public:
 
 private:
     float input(EngineInput which) const { return inputs_.get(which); }
+    bool takeBuffers(int32_t captureLength);
+    void forgetRepeats();
     void updateSwitchRepeat(int32_t sampleRate);
     void setPosition(float position);
     void startLoops();

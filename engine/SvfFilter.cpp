@@ -5,6 +5,11 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KESTRA_SVF_PAIRED 1
+#endif
+
 namespace {
 
 constexpr double kMaxCutoffHz = 12000.0;
@@ -22,12 +27,13 @@ float controlInUnitRange(float value) {
     return std::min(value, 1.0f);
 }
 
+// value above 1 gives 1, value at or below -1 gives -1, anything else (NaN too) itself. Written
+// as min(1, value) then max(-1, that) in the instruction's own operand order ("a < b ? a : b"),
+// so it compiles to minsd and maxsd without a branch: at high resonance the band crosses the
+// limits too often for a branch to be predicted.
 double clampBand(double value) {
-    if (value > 1.0)
-        return 1.0;
-    if (value <= -1.0)
-        return -1.0;
-    return value;
+    const double belowOne = 1.0 < value ? 1.0 : value;
+    return -1.0 > belowOne ? -1.0 : belowOne;
 }
 
 // One sample through both passes; updates the state and answers the first pass's output.
@@ -111,6 +117,57 @@ template <bool HighPass> void SvfFilter::run(float* buffer, int32_t count) {
     band_ = band;
 }
 
+#ifdef KESTRA_SVF_PAIRED
+// The two channels in the two lanes of one register: every lane does exactly the operations of
+// step (the same IEEE double operations in the same order, the same conversions to float), so
+// each channel's samples are bit for bit its own filter's.
+template <bool HighPass>
+void SvfFilter::runPair(SvfFilter& left, SvfFilter& right, float* leftBuffer, float* rightBuffer,
+                        int32_t count) {
+    const __m128d f = _mm_set_pd(right.f_, left.f_);
+    const __m128d q = _mm_set_pd(right.q_, left.q_);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d minusOne = _mm_set1_pd(-1.0);
+    const __m128d limit = _mm_set1_pd(kRunawayLimit);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    auto clamp = [&](__m128d value) { return _mm_max_pd(minusOne, _mm_min_pd(one, value)); };
+    // The state as doubles that hold its float values exactly.
+    __m128d low = _mm_cvtps_pd(_mm_set_ps(0.0f, 0.0f, right.low_, left.low_));
+    __m128d band = _mm_cvtps_pd(_mm_set_ps(0.0f, 0.0f, right.band_, left.band_));
+    for (int32_t i = 0; i < count; ++i) {
+        const __m128d x = _mm_cvtps_pd(_mm_set_ps(0.0f, 0.0f, rightBuffer[i], leftBuffer[i]));
+        const __m128d notch1 = _mm_sub_pd(x, _mm_mul_pd(q, band));
+        const __m128d low1 = _mm_add_pd(low, _mm_mul_pd(f, band));
+        const __m128d high1 = _mm_sub_pd(notch1, low1);
+        const __m128d band1 = _mm_add_pd(clamp(band), _mm_mul_pd(f, high1));
+        const __m128d notch2 = _mm_sub_pd(x, _mm_mul_pd(q, band1));
+        const __m128d low2 = _mm_add_pd(low1, _mm_mul_pd(f, band1));
+        const __m128d high2 = _mm_sub_pd(notch2, low2);
+        const __m128d band2 = _mm_add_pd(clamp(band1), _mm_mul_pd(f, high2));
+        __m128 output = _mm_cvtpd_ps(HighPass ? high1 : low1);
+        low = _mm_cvtps_pd(_mm_cvtpd_ps(low2));
+        band = _mm_cvtps_pd(_mm_cvtpd_ps(band2));
+        // Both lanes within the limit (false for NaN) is the case a branch predicts, kept off
+        // the state's chain; a lane beyond it starts again from silence and gives 0, as step.
+        const __m128d bounded = _mm_and_pd(_mm_cmple_pd(_mm_and_pd(low2, magnitude), limit),
+                                           _mm_cmple_pd(_mm_and_pd(band2, magnitude), limit));
+        if (_mm_movemask_pd(bounded) != 3) {
+            low = _mm_and_pd(bounded, low);
+            band = _mm_and_pd(bounded, band);
+            const __m128 lanes = _mm_castpd_ps(bounded); // each channel's mask, twice
+            output = _mm_and_ps(_mm_shuffle_ps(lanes, lanes, _MM_SHUFFLE(2, 2, 2, 0)), output);
+        }
+        _mm_store_ss(&leftBuffer[i], output);
+        _mm_store_ss(&rightBuffer[i], _mm_shuffle_ps(output, output, 1));
+    }
+    const __m128 lowFloats = _mm_cvtpd_ps(low);
+    const __m128 bandFloats = _mm_cvtpd_ps(band);
+    left.low_ = _mm_cvtss_f32(lowFloats);
+    right.low_ = _mm_cvtss_f32(_mm_shuffle_ps(lowFloats, lowFloats, 1));
+    left.band_ = _mm_cvtss_f32(bandFloats);
+    right.band_ = _mm_cvtss_f32(_mm_shuffle_ps(bandFloats, bandFloats, 1));
+}
+#else
 template <bool HighPass>
 void SvfFilter::runPair(SvfFilter& left, SvfFilter& right, float* leftBuffer, float* rightBuffer,
                         int32_t count) {
@@ -131,6 +188,7 @@ void SvfFilter::runPair(SvfFilter& left, SvfFilter& right, float* leftBuffer, fl
     right.low_ = rightLow;
     right.band_ = rightBand;
 }
+#endif
 
 void SvfFilter::processLowPass(float* buffer, int32_t count) {
     run<false>(buffer, count);

@@ -17,6 +17,15 @@
 #include <sys/mman.h>
 #endif
 
+// Linux 5.14 and later populate a range writable in one call (MADV_POPULATE_WRITE) instead of a
+// fault per page; older kernels refuse the advice and the pages are touched one by one.
+#if defined(__linux__) && !defined(KESTRA_ZEROED_BY_CALLOC)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#define KESTRA_POPULATE_WRITE 1
+#endif
+
 namespace {
 
 float* takeZeroed(std::size_t count) {
@@ -37,6 +46,9 @@ void giveBack(float* data, [[maybe_unused]] std::size_t count) {
 #endif
 }
 
+// At most the smallest page size in use, so that every page gets a write.
+constexpr std::size_t kTouchStride = 4096 / sizeof(float);
+
 } // namespace
 
 bool ZeroedFloatBuffer::allocate(std::size_t count) {
@@ -54,4 +66,18 @@ void ZeroedFloatBuffer::release() {
         giveBack(data_, count_);
     data_ = nullptr;
     count_ = 0;
+}
+
+void ZeroedFloatBuffer::touchPages() {
+    if (!data_)
+        return;
+#ifdef KESTRA_POPULATE_WRITE
+    if (madvise(data_, count_ * sizeof(float), MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    // Writing back the value read keeps whatever the buffer holds.
+    volatile float* const values = data_;
+    for (std::size_t i = 0; i < count_; i += kTouchStride)
+        values[i] = values[i];
+    values[count_ - 1] = values[count_ - 1];
 }

@@ -22,6 +22,9 @@ public:
     // system has no memory for them (or count is 0).
     bool allocate(std::size_t count);
     void release();
+    // Makes every page of the buffer resident without changing a value, so that later reads and
+    // writes take no page fault. Not for the audio thread: it may take one fault per page.
+    void touchPages();
 
     float* get() const { return data_; }
     float& operator[](std::size_t index) const { return data_[index]; }

@@ -46,6 +46,34 @@ std::optional<std::string> noteRangeFault(int note, int mode) {
     return std::string(mode == 1 ? "the fine" : "the divisions") + " mode plays notes 48..54";
 }
 
+// The longest slice Kestra plays, seconds: its rings hold four seconds at every rate.
+constexpr double kLongestSliceSeconds = 2.0;
+// Beats of the notes 48..54 in the two beat modes.
+constexpr double kNoteBeats[2][7] = {
+    {0.25, 0.5, 1.0, 1.5, 2.0, 3.0, 4.0},
+    {0.0625, 0.125, 0.25, 0.5, 1.0, 2.0, 4.0},
+};
+
+// What a note of a beat mode loses at the tempo in force: none when its slice fits.
+std::optional<std::string> longSliceFault(int note, int mode, double bpm) {
+    if ((mode != 0 && mode != 1) || note < kFirstBeatNote || note > kLastBeatNote || !(bpm > 0.0))
+        return std::nullopt;
+    const double beats = kNoteBeats[mode][note - kFirstBeatNote];
+    const double seconds = beats * 60.0 / bpm;
+    if (!(seconds > kLongestSliceSeconds))
+        return std::nullopt;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%g beats at %g BPM are %.2f s, but a slice holds at most %g s: it repeats "
+                  "the last %g s",
+                  beats, bpm, seconds, kLongestSliceSeconds, kLongestSliceSeconds);
+    return std::string(text);
+}
+
+double secondsAt(const TimePoint& point, const TempoMap& tempo) {
+    return point.inSeconds ? point.value : tempo.secondsAtBeat(point.value);
+}
+
 } // namespace
 
 std::vector<std::string> idleTriggers(const RenderJob& job, std::optional<int> kestraMode,
@@ -60,8 +88,14 @@ std::vector<std::string> idleTriggers(const RenderJob& job, std::optional<int> k
                 found.push_back(name + " does nothing: " + *fault);
                 continue;
             }
-        if (sampleAt(note.start, tempo, sampleRate) >= length)
+        if (sampleAt(note.start, tempo, sampleRate) >= length) {
             found.push_back(name + " does nothing: it starts after " + endText(frames, sampleRate));
+            continue;
+        }
+        if (kestraMode)
+            if (const auto fault = longSliceFault(
+                    note.note, *kestraMode, tempo.tempoAtSeconds(secondsAt(note.start, tempo))))
+                found.push_back(name + " is cut short: " + *fault);
     }
     for (const PadGesture& pad : job.pads) {
         char position[64];
@@ -78,7 +112,7 @@ std::vector<std::string> idleTriggers(const RenderJob& job, std::optional<int> k
 
 std::vector<std::string> idleMidiNotes(const std::vector<TimedMidiEvent>& events,
                                        const std::string& fileName, std::optional<int> kestraMode,
-                                       int sampleRate, std::size_t frames) {
+                                       const TempoMap& tempo, int sampleRate, std::size_t frames) {
     constexpr uint8_t kNoteOn = 0x90;
     struct Idle {
         int count = 0;
@@ -93,8 +127,15 @@ std::vector<std::string> idleMidiNotes(const std::vector<TimedMidiEvent>& events
         std::string fault;
         if (kestraMode)
             fault = noteRangeFault(note, *kestraMode).value_or("");
-        if (fault.empty() && event.sample >= static_cast<int64_t>(frames))
-            fault = "it starts after " + endText(frames, sampleRate);
+        if (!fault.empty())
+            fault = "does nothing: " + fault;
+        else if (event.sample >= static_cast<int64_t>(frames))
+            fault = "does nothing: it starts after " + endText(frames, sampleRate);
+        else if (kestraMode) {
+            const double seconds = static_cast<double>(event.sample) / sampleRate;
+            if (const auto cut = longSliceFault(note, *kestraMode, tempo.tempoAtSeconds(seconds)))
+                fault = "is cut short: " + *cut;
+        }
         if (fault.empty())
             continue;
         Idle& entry = idle[note];
@@ -110,7 +151,7 @@ std::vector<std::string> idleMidiNotes(const std::vector<TimedMidiEvent>& events
                       static_cast<double>(entry.first) / sampleRate);
         found.push_back("note " + std::to_string(note) + " of " + fileName + " (" +
                         std::to_string(entry.count) + (entry.count == 1 ? " time, " : " times, ") +
-                        when + ") does nothing: " + entry.fault);
+                        when + ") " + entry.fault);
     }
     return found;
 }

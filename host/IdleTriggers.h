@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Triggers of a job that cannot do anything: a note the repeat mode gives no slice, a note or a
-// pad gesture that starts after the input has ended. Each comes back as a sentence naming it,
-// for a warning.
+// Triggers of a job that cannot do what they ask: a note the repeat mode gives no slice, a note
+// or a pad gesture that starts after the input has ended, and a note whose slice at the tempo
+// of its start is longer than the two seconds a slice holds (it repeats two seconds). Each
+// comes back as a sentence naming it, for a warning.
 #pragma once
 
 #include "host/RenderJob.h"
@@ -19,7 +20,7 @@ std::vector<std::string> idleTriggers(const RenderJob& job, std::optional<int> k
                                       const TempoMap& tempo, int sampleRate, std::size_t frames);
 
 // The same for the notes of a MIDI file (its events at their samples): one sentence per note
-// number that does nothing, with how often it is played and when first.
+// number that does nothing or asks for too long a slice, with how often and when first.
 std::vector<std::string> idleMidiNotes(const std::vector<TimedMidiEvent>& events,
                                        const std::string& fileName, std::optional<int> kestraMode,
-                                       int sampleRate, std::size_t frames);
+                                       const TempoMap& tempo, int sampleRate, std::size_t frames);

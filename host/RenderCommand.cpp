@@ -79,7 +79,7 @@ void warnAboutIdleTriggers(Console& console, const RenderJob& job, const MidiFil
     fileOnly.pads.clear();
     const RenderScript fileScript = scriptFor(fileOnly, midi, tempo, sampleRate);
     for (const std::string& idle :
-         idleMidiNotes(fileScript.midiEvents(), job.midiPath, mode, sampleRate, frames))
+         idleMidiNotes(fileScript.midiEvents(), job.midiPath, mode, tempo, sampleRate, frames))
         console.warn(idle);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "plugin/PluginInstance.h"
 
-void PluginInstance::activate(double sampleRate, int32_t maxFrames) {
+void PluginInstance::configure(double sampleRate, int32_t maxFrames) {
     core_.setSampleRate(sampleRate);
     core_.setBlockSize(maxFrames);
 }

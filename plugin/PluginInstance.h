@@ -42,8 +42,15 @@ public:
     const ParameterModel& parameters() const { return parameters_; }
     HostEvents& events() { return events_; }
 
-    // Prepares for audio at this rate with blocks of at most maxFrames. Main thread, inactive.
-    void activate(double sampleRate, int32_t maxFrames);
+    // The rate and the largest block the host announces, without preparing audio yet (a host
+    // that scans plug-ins keeps instances light). Main thread, inactive.
+    void configure(double sampleRate, int32_t maxFrames);
+    // The host activates the instance for audio at this rate with blocks of at most maxFrames:
+    // the capture rings are sized for the rate and made resident (RepeatInstance::activate).
+    // False when their memory is missing: the instance then plays dry. Main thread, inactive.
+    bool activate(double sampleRate, int32_t maxFrames) {
+        return core_.activate(sampleRate, maxFrames);
+    }
 
     // The program change a host asks for through a parameter or a preset: the values change at
     // once and the host hears of them at its next notice.

@@ -5,13 +5,23 @@
 # folder, and keeps any crashing input there; a summary line per target gives its executions.
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [PARALLEL_TARGETS] [BUILD_DIR] [NAME_PATTERN]
+#   scripts/fuzz.sh long [MOST_SECONDS_PER_TARGET] [PARALLEL_TARGETS] [BUILD_DIR] [NAME_PATTERN]
 #
 # Defaults: 600 seconds, 4 targets at a time, build/fuzz, every target (fuzz_*) (configured if missing, then built;
 # KESTRA_FUZZ_SKIP_BUILD=1 leaves the build alone, as the fuzz-long target, which builds first).
+# "long" runs each target to 10^7 executions (not part of CI), stopping early only at the given
+# time (default: none), and ends with a table of executions, coverage and findings per target.
 set -eu
 
 repo_root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-600}
+long_runs=
+if [ "${1:-}" = long ]; then
+    long_runs=10000000
+    shift
+    seconds=${1:-0}
+else
+    seconds=${1:-600}
+fi
 parallel=${2:-4}
 build=${3:-$repo_root/build/fuzz}
 pattern=${4:-fuzz_*}
@@ -45,14 +55,25 @@ run_target() {
     mkdir -p "$corpus" "$artifacts"
     status=0
     # The toolkit's parsers keep fontconfig caches for the life of the process.
+    # shellcheck disable=SC2046,SC2086 # no run limit or one option; no seed folder or one
     LSAN_OPTIONS=suppressions=$repo_root/tests/editor/lsan.supp \
-        "$target" -max_total_time="$seconds" -print_final_stats=1 \
+        "$target" -max_total_time="$seconds" ${long_runs:+-runs=$long_runs} -print_final_stats=1 \
         -artifact_prefix="$artifacts" "$corpus" $(seeds_of "$name") \
         >"$results/$name/log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$results/$name/log" | tail -n 1)
     found=$(find "$artifacts" -type f | wc -l)
-    echo "$name: ${runs:-?} executions in ${seconds} s, exit $status, $found crashing inputs" |
-        tee "$results/$name/summary"
+    if [ -n "$long_runs" ]; then
+        # The last status line's coverage: "#N ... cov: C ft: F corp: K/..."
+        cov=$(grep -o 'cov: [0-9]*' "$results/$name/log" | tail -n 1 | cut -d' ' -f2)
+        ft=$(grep -o 'ft: [0-9]*' "$results/$name/log" | tail -n 1 | cut -d' ' -f2)
+        corpus_files=$(find "$corpus" -type f | wc -l)
+        printf '| %s | %s | %s | %s | %s | %s | exit %s |\n' "$name" "${runs:-?}" "${cov:-?}" \
+            "${ft:-?}" "$corpus_files" "$found" "$status" >"$results/$name/summary"
+        cat "$results/$name/summary"
+    else
+        echo "$name: ${runs:-?} executions in ${seconds} s, exit $status, $found crashing inputs" |
+            tee "$results/$name/summary"
+    fi
 }
 
 targets=$(find "$build" -type f -perm -u+x -name "$pattern" ! -path "$results/*" | sort)
@@ -68,7 +89,17 @@ done
 wait
 
 summaries=$(for target in $targets; do echo "$results/$(basename "$target")/summary"; done)
-# shellcheck disable=SC2086 # one path per target
-cat $summaries
-# shellcheck disable=SC2086
-! grep -q -v ', exit 0, 0 crashing inputs$' $summaries
+if [ -n "$long_runs" ]; then
+    echo
+    echo "| target | executions | coverage (cov) | features (ft) | corpus files | findings | |"
+    echo "|---|---|---|---|---|---|---|"
+    # shellcheck disable=SC2086 # one path per target
+    cat $summaries
+    # shellcheck disable=SC2086
+    ! grep -q -v ' | 0 | exit 0 |$' $summaries
+else
+    # shellcheck disable=SC2086 # one path per target
+    cat $summaries
+    # shellcheck disable=SC2086
+    ! grep -q -v ', exit 0, 0 crashing inputs$' $summaries
+fi

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
-// What one instance costs a host, measured side by side with the reference figure: a memset of
-// as many bytes as the four capture buffers hold (two rings and two slice buffers) into a buffer
-// already touched. The instance is made through the built module's entry point with the skins and
-// a settings store beside it, as a host that has run the plug-in before finds them.
+// What one instance costs a host, measured side by side with the reference figures: a memset of
+// as many bytes as the capture buffers hold (two rings and two slice buffers) into a buffer
+// already touched, and a first write to each page of a fresh mapping of that size. The instance
+// is made through the built module's entry point with the skins and a settings store beside it,
+// as a host that has run the plug-in before finds them.
+//
+// Aims: creating (and opening) an instance costs at most one warm memset of the capture bytes
+// (BM_CreateOpenClose against BM_MemsetCaptureBufferBytes); activating it (resume) at most 1.5x
+// touching as many fresh pages (BM_Resume against BM_TouchFreshCapturePages).
 //
 // BM_InstanceResidentMemory reports, as counters in MB (10^6 bytes), the resident memory an
-// instance adds to the process after create, open and resume, and after ten seconds of noise at
-// 44100 Hz without a repeat.
+// instance adds to the process after create and open (at most 0.6 MB), after resume (its
+// capture buffers, resident from then on, plus at most 0.5 MB), and after ten seconds of noise
+// at 44100 Hz without a repeat.
+//
+//   KESTRA_BENCH_PLUGIN=path/Kestra.so  measures that module instead of the built one
 #include "engine/CaptureLoop.h"
 #include "host/PluginHost.h"
 
@@ -23,11 +31,13 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::size_t kCaptureBufferBytes = 4 * std::size_t{kCaptureLength} * sizeof(float);
+constexpr std::size_t kCaptureBufferBytes =
+    2 * CaptureLoop::storageLength(kCaptureLength) * sizeof(float);
 constexpr int32_t kSampleRate = 44100;
 constexpr int32_t kBlock = 512;
 
@@ -38,7 +48,8 @@ const PluginLibrary& plugin() {
         std::filesystem::create_directories(KESTRA_BENCH_CONFIG_DIR);
         setenv("XDG_CONFIG_HOME", KESTRA_BENCH_CONFIG_DIR, 1);
         std::string error;
-        auto loaded = PluginLibrary::load(KESTRA_PLUGIN_PATH, &error);
+        const char* chosen = std::getenv("KESTRA_BENCH_PLUGIN");
+        auto loaded = PluginLibrary::load(chosen ? chosen : KESTRA_PLUGIN_PATH, &error);
         if (!loaded) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(1);
@@ -48,14 +59,25 @@ const PluginLibrary& plugin() {
     return *library;
 }
 
-// What a host does before the first block: create, open, rate, block size, resume.
-bool openAndResume(PluginHost& host) {
+// What a host does when it creates an instance: create, open, rate and block size.
+bool create(PluginHost& host) {
     if (!host.open())
         return false;
     host.dispatch(effOpen);
     host.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
     host.dispatch(effSetBlockSize, 0, kBlock);
+    return true;
+}
+
+void resume(PluginHost& host) {
     host.dispatch(effMainsChanged, 0, 1);
+}
+
+// Everything before the first block.
+bool openAndResume(PluginHost& host) {
+    if (!create(host))
+        return false;
+    resume(host);
     return true;
 }
 
@@ -107,6 +129,54 @@ void BM_MemsetCaptureBufferBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetCaptureBufferBytes);
 
+void BM_TouchFreshCapturePages(benchmark::State& state) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (auto _ : state) {
+        void* pages = mmap(nullptr, kCaptureBufferBytes, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) {
+            state.SkipWithError("no memory");
+            return;
+        }
+        auto* bytes = static_cast<volatile unsigned char*>(pages);
+        for (std::size_t at = 0; at < kCaptureBufferBytes; at += page)
+            bytes[at] = 1;
+        munmap(pages, kCaptureBufferBytes);
+    }
+}
+BENCHMARK(BM_TouchFreshCapturePages);
+
+void BM_CreateOpenClose(benchmark::State& state) {
+    PluginHost host(plugin());
+    for (auto _ : state) {
+        if (!create(host)) {
+            state.SkipWithError("the plug-in refused to open");
+            return;
+        }
+        host.close();
+    }
+}
+BENCHMARK(BM_CreateOpenClose);
+
+// Resume alone, each time on a fresh instance (made and closed outside the timing): the rings'
+// pages are made resident here.
+void BM_Resume(benchmark::State& state) {
+    PluginHost host(plugin());
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!create(host)) {
+            state.SkipWithError("the plug-in refused to open");
+            return;
+        }
+        state.ResumeTiming();
+        resume(host);
+        state.PauseTiming();
+        closeInstance(host);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Resume);
+
 void BM_CreateOpenResumeClose(benchmark::State& state) {
     PluginHost host(plugin());
     for (auto _ : state) {
@@ -134,13 +204,18 @@ void BM_InstanceResidentMemory(benchmark::State& state) {
         closeInstance(warmUp);
 
         const double before = residentBytes();
-        openAndResume(host);
+        create(host);
         const double created = residentBytes();
+        resume(host);
+        const double resumed = residentBytes();
         noise.play(host, kTenSeconds);
         const double played = residentBytes();
         closeInstance(host);
 
-        state.counters["before_audio_MB"] = (created - before) / 1e6;
+        state.counters["created_MB"] = (created - before) / 1e6;
+        state.counters["resumed_MB"] = (resumed - before) / 1e6;
+        state.counters["resumed_beyond_capture_MB"] =
+            (resumed - before - static_cast<double>(kCaptureBufferBytes)) / 1e6;
         state.counters["after_10s_MB"] = (played - before) / 1e6;
     }
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // kestra-render on an hour of stereo 44.1 kHz audio, beside `sox in.wav out.wav` on the same file
-// in the same run: wall time and peak resident memory of each program (wait4's rusage). The goals
-// are at most 64 MB resident and at most twice sox's time; the program exits 1 when one is missed.
+// in the same run: wall time and peak resident memory of each program (wait4's rusage), the
+// median of three runs each. Two scenes: a light one (two notes and a pad ramp) and a busy one,
+// the pad held on the low-pass for the whole file. The goals are at most 64 MB resident and at
+// most twice sox's time for each scene; the program exits 1 when one is missed.
 //
 //   render_bench [--benchmark_...]   (needs sox; the input is made once, in the build folder)
 #include <benchmark/benchmark.h>
@@ -70,21 +72,24 @@ void makeInput() {
 
 Measured gSox;
 Measured gRender;
+Measured gBusyRender;
 
-// The mean time and the largest peak over the iterations.
+// The median time and the largest peak over the iterations.
 void measure(benchmark::State& state, Measured& overall,
              const std::vector<std::string>& arguments) {
     makeInput();
-    double total = 0.0;
-    int runs = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const Measured run = runProgram(arguments);
         state.SetIterationTime(run.seconds);
-        total += run.seconds;
+        times.push_back(run.seconds);
         overall.megabytes = std::max(overall.megabytes, run.megabytes);
-        ++runs;
     }
-    overall.seconds = runs > 0 ? total / runs : 0.0;
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    overall.seconds = times[times.size() / 2];
+    state.counters["median_s"] = overall.seconds;
     state.counters["peak_MB"] = overall.megabytes;
 }
 
@@ -100,23 +105,42 @@ void KestraRender(benchmark::State& state) {
              "0.3,0->0.5,0.8@5000:5400"});
 }
 
+// The pad held on the low-pass, resonance 1, from the first second to the end: the filter runs
+// on every sample.
+void KestraRenderBusy(benchmark::State& state) {
+    measure(state, gBusyRender,
+            {KESTRA_RENDER_PATH, kInput.string(), (kFolder / "render-busy-out.wav").string(), "-y",
+             "-q", "--filter", "lp", "--resonance", "1", "--pad", "0.3,0.2->0.6,0.7@1s:3600s"});
+}
+
+// One scene's verdict; false when a goal is missed.
+bool report(const char* scene, const Measured& render) {
+    const double ratio = render.seconds / gSox.seconds;
+    const bool memoryMet = render.megabytes <= kMostMegabytes;
+    const bool timeMet = ratio <= kMostTimesSox;
+    std::printf("kestra-render, %s: %.1f MB peak (goal %.0f MB: %s), %.2fx the median time of "
+                "sox (goal %.1fx: %s)\n",
+                scene, render.megabytes, kMostMegabytes, memoryMet ? "met" : "MISSED", ratio,
+                kMostTimesSox, timeMet ? "met" : "MISSED");
+    return memoryMet && timeMet;
+}
+
 } // namespace
 
 BENCHMARK(SoxCopy)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(KestraRender)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(KestraRenderBusy)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gSox.seconds <= 0.0 || gRender.seconds <= 0.0)
-        return 0; // a filter left one of them out: nothing to compare
-    const double ratio = gRender.seconds / gSox.seconds;
-    const bool memoryMet = gRender.megabytes <= kMostMegabytes;
-    const bool timeMet = ratio <= kMostTimesSox;
-    std::printf("kestra-render: %.1f MB peak (goal %.0f MB: %s), %.2fx the time of sox "
-                "(goal %.1fx: %s)\n",
-                gRender.megabytes, kMostMegabytes, memoryMet ? "met" : "MISSED", ratio,
-                kMostTimesSox, timeMet ? "met" : "MISSED");
-    return memoryMet && timeMet ? 0 : 1;
+    if (gSox.seconds <= 0.0)
+        return 0; // a filter left sox out: nothing to compare
+    bool met = true;
+    if (gRender.seconds > 0.0)
+        met = report("notes and a pad ramp", gRender) && met;
+    if (gBusyRender.seconds > 0.0)
+        met = report("the pad held on the low-pass", gBusyRender) && met;
+    return met ? 0 : 1;
 }

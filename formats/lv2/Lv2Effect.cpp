@@ -71,7 +71,7 @@ Lv2Effect::Lv2Effect(const lv2::UridMap& map, double sampleRate, int32_t maxBloc
               urid(lv2::uri::kAtomLong),
               urid(lv2::uri::kAtomChunk),
               urid(stateKey.c_str())};
-    instance_.activate(sampleRate, maxBlock_);
+    instance_.configure(sampleRate, maxBlock_);
 }
 
 void Lv2Effect::connect(uint32_t port, void* data) {
@@ -94,9 +94,11 @@ void Lv2Effect::connect(uint32_t port, void* data) {
     }
 }
 
-// The engine's own reset, as controller 123 gives it, at the first sample: repeats stop and held
-// notes are forgotten; the control ports are handed on again.
+// The capture rings are made ready for the rate; then the engine's own reset, as controller 123
+// gives it, at the first sample: repeats stop and held notes are forgotten; the control ports are
+// handed on again.
 void Lv2Effect::activate() {
+    instance_.activate(instance_.core().sampleRate(), instance_.core().blockSize());
     instance_.events().add(HostEvent::allNotesOff(0));
     applyAllControls_.store(true, std::memory_order_relaxed);
 }

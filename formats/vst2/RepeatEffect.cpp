@@ -151,6 +151,7 @@ void RepeatEffect::setBlockSize(int32_t size) {
 }
 
 void RepeatEffect::resume() {
+    instance->activate(sampleRate, blockSize);
     wantEvents(1);
 }
 

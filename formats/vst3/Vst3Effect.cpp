@@ -165,7 +165,9 @@ tresult Vst3Effect::activateBus(int32_t type, int32_t direction, int32_t index, 
     return index == 0 && getBusCount(type, direction) == 1 ? kResultOk : kInvalidArgument;
 }
 
-tresult Vst3Effect::setActive(TBool) {
+tresult Vst3Effect::setActive(TBool state) {
+    if (state)
+        kestra->activate(kestra->core().sampleRate(), kestra->core().blockSize());
     return kResultOk;
 }
 
@@ -217,7 +219,7 @@ tresult Vst3Effect::setupProcessing(ProcessSetup& setup) {
         !std::isfinite(setup.sampleRate) || setup.sampleRate < 1.0 ||
         setup.sampleRate > 2147483647.0)
         return kResultFalse;
-    kestra->activate(setup.sampleRate, setup.maxSamplesPerBlock);
+    kestra->configure(setup.sampleRate, setup.maxSamplesPerBlock);
     return kResultOk;
 }
 

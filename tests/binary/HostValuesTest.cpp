@@ -143,6 +143,25 @@ TEST_F(HostValuesTest, SwitchRepeatSlicesFollowTheDivisionRowOfThePosition) {
     }
 }
 
+// Four beats at 120 bpm are two seconds: at every rate the repeat replays the two seconds before
+// the switch, the rings being sized for the rate the host resumes the instance at.
+TEST_F(HostValuesTest, TheLongestSliceIsTwoSecondsAtEveryRate) {
+    for (const int64_t rate : {48000, 96000, 192000}) {
+        SCOPED_TRACE(rate);
+        auto host = started(kBlock, static_cast<float>(rate));
+        ASSERT_NE(host, nullptr);
+        host->setParameter(kPositionParam, 1.0f);
+        Stream stream(*host);
+        while (stream.time < 2 * rate + kBlock)
+            stream.block(kBlock);
+        host->setParameter(kRepeatParam, 1.0f);
+        const int64_t start = stream.time;
+        while (stream.time < start + 2 * rate)
+            stream.block(kBlock);
+        EXPECT_EQ(stream.firstMismatch(start, start + 2 * rate, 2 * rate), -1);
+    }
+}
+
 // A loud but stable signal through a switch repeat's low-pass filter (cutoff in the middle, about
 // 1.2 kHz, no resonance) is filtered, never zeroed: DC at 70 settles at 70, a 40 Hz tone of
 // amplitude 100 passes.

@@ -54,13 +54,15 @@ protected:
         ASSERT_TRUE(library) << error;
     }
 
-    // A fresh instance of the loaded module, resumed at 44.1 kHz with blocks of `block` samples.
-    std::unique_ptr<PluginHost> started(int32_t block) {
+    // A fresh instance of the loaded module, resumed at `rate` (44.1 kHz unless given) with
+    // blocks of `block` samples.
+    std::unique_ptr<PluginHost> started(int32_t block, float rate = 44100.0f) {
         auto host = std::make_unique<PluginHost>(*library);
         if (!host->open())
             return nullptr;
         host->blockSizeAnswer = block;
-        host->dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        host->sampleRateAnswer = static_cast<intptr_t>(rate);
+        host->dispatch(effSetSampleRate, 0, 0, nullptr, rate);
         host->dispatch(effSetBlockSize, 0, block);
         host->dispatch(effMainsChanged, 0, 1);
         return host;

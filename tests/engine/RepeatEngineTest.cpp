@@ -380,8 +380,8 @@ TEST_F(RepeatEngineTest, TheFourCaptureBuffersLieApart) {
     std::vector<std::pair<const float*, const float*>> spans;
     for (const CaptureLoop* loop : loops) {
         ASSERT_EQ(loop->capacity(), kCaptureLength);
-        for (const float* start : {loop->ring(), loop->slice()})
-            spans.emplace_back(start, start + kCaptureLength);
+        spans.emplace_back(loop->ring(), loop->ring() + kCaptureLength);
+        spans.emplace_back(loop->slice(), loop->slice() + kCaptureLength / 2);
     }
     const std::less<const float*> before;
     std::sort(spans.begin(), spans.end(),

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -172,32 +175,78 @@ TEST(SvfFilterProcessing, LowAndHighPassTapsSeparateFrequencies) {
     EXPECT_NEAR(level(true, 10000.0), 1.0, 0.2);
 }
 
+// The pair runs both channels side by side; each channel, including one that runs away or
+// meets a NaN while the other does not, gets exactly what its own filter alone gives.
 TEST(SvfFilterProcessing, PairGivesExactlyWhatEachFilterGivesAlone) {
-    for (bool highPass : {false, true}) {
-        SCOPED_TRACE(highPass ? "high-pass" : "low-pass");
-        SvfFilter aloneLeft, aloneRight, pairLeft, pairRight;
-        for (SvfFilter* filter : {&aloneLeft, &aloneRight, &pairLeft, &pairRight})
-            filter->setParams(0.7f, 0.8f, 44100);
-        Noise noise(7);
-        std::vector<float> left(1000), right(1000);
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            left[i] = noise.next();
-            right[i] = noise.next();
+    enum class Signal { Noise, Square, LoudNoise, NaNBurst };
+    const struct {
+        const char* what;
+        float cutoff, resonance;
+        int32_t rate;
+        Signal left, right;
+    } cases[] = {
+        {"noise", 0.7f, 0.8f, 44100, Signal::Noise, Signal::Noise},
+        {"left runs away", 1.0f, 0.0f, 22050, Signal::Square, Signal::Noise},
+        {"right runs away", 1.0f, 0.0f, 22050, Signal::Noise, Signal::Square},
+        {"both run away", 1.0f, 0.0f, 22050, Signal::Square, Signal::Square},
+        {"resonance 1, beyond the band clamp", 0.5f, 1.0f, 44100, Signal::LoudNoise, Signal::Noise},
+        {"NaN on the left", 0.3f, 1.0f, 48000, Signal::NaNBurst, Signal::LoudNoise},
+    };
+    auto make = [](Signal signal, uint32_t seed) {
+        Noise noise(seed);
+        std::vector<float> samples(4000);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const float n = noise.next();
+            switch (signal) {
+            case Signal::Noise:
+                samples[i] = n;
+                break;
+            case Signal::Square:
+                samples[i] = (i / 2) % 2 ? 1.0f : -1.0f;
+                break;
+            case Signal::LoudNoise:
+                samples[i] = 20.0f * n;
+                break;
+            case Signal::NaNBurst:
+                samples[i] = i % 1000 == 100 ? std::nanf("") : n;
+                break;
+            }
         }
-        std::vector<float> aloneL = left, aloneR = right;
-        if (highPass) {
-            aloneLeft.processHighPass(aloneL.data(), 1000);
-            aloneRight.processHighPass(aloneR.data(), 1000);
-            SvfFilter::processHighPassPair(pairLeft, pairRight, left.data(), right.data(), 1000);
-        } else {
-            aloneLeft.processLowPass(aloneL.data(), 1000);
-            aloneRight.processLowPass(aloneR.data(), 1000);
-            SvfFilter::processLowPassPair(pairLeft, pairRight, left.data(), right.data(), 1000);
+        return samples;
+    };
+    for (const auto& c : cases) {
+        for (bool highPass : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (highPass ? ", high-pass" : ", low-pass"));
+            SvfFilter aloneLeft, aloneRight, pairLeft, pairRight;
+            for (SvfFilter* filter : {&aloneLeft, &aloneRight, &pairLeft, &pairRight})
+                filter->setParams(c.cutoff, c.resonance, c.rate);
+            std::vector<float> left = make(c.left, 7), right = make(c.right, 8);
+            std::vector<float> aloneL = left, aloneR = right;
+            const auto count = static_cast<int32_t>(left.size());
+            if (highPass) {
+                aloneLeft.processHighPass(aloneL.data(), count);
+                aloneRight.processHighPass(aloneR.data(), count);
+                SvfFilter::processHighPassPair(pairLeft, pairRight, left.data(), right.data(),
+                                               count);
+            } else {
+                aloneLeft.processLowPass(aloneL.data(), count);
+                aloneRight.processLowPass(aloneR.data(), count);
+                SvfFilter::processLowPassPair(pairLeft, pairRight, left.data(), right.data(),
+                                              count);
+            }
+            // Compared as bits: a NaN would never equal itself, and -0 must stay -0.
+            auto bits = [](const std::vector<float>& samples) {
+                std::vector<uint32_t> words(samples.size());
+                std::memcpy(words.data(), samples.data(), samples.size() * sizeof(float));
+                return words;
+            };
+            EXPECT_EQ(bits(left), bits(aloneL));
+            EXPECT_EQ(bits(right), bits(aloneR));
+            EXPECT_EQ(pairLeft.band(), aloneLeft.band());
+            EXPECT_EQ(pairLeft.low(), aloneLeft.low());
+            EXPECT_EQ(pairRight.band(), aloneRight.band());
+            EXPECT_EQ(pairRight.low(), aloneRight.low());
         }
-        EXPECT_EQ(left, aloneL);
-        EXPECT_EQ(right, aloneR);
-        EXPECT_EQ(pairLeft.band(), aloneLeft.band());
-        EXPECT_EQ(pairRight.low(), aloneRight.low());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,6 +29,14 @@ namespace {
 
 thread_local bool inAudioCall = false;
 std::atomic<int> counts[static_cast<int>(AudioThreadCall::kinds)];
+std::atomic<long> pageFaults{0};
+
+// Page faults the calling thread has taken so far.
+long threadFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 void note(AudioThreadCall kind) {
     if (inAudioCall)
@@ -85,17 +94,34 @@ const Forwards& forwards() {
 
 AudioCallScope::AudioCallScope() : outer(inAudioCall) {
     forwards();
+    if (!outer)
+        faultsAtEntry = threadFaults();
     inAudioCall = true;
 }
 AudioCallScope::~AudioCallScope() {
+    if (!outer)
+        pageFaults.fetch_add(threadFaults() - faultsAtEntry, std::memory_order_relaxed);
     inAudioCall = outer;
 }
 
+// The host's own faults come off the audio call's count.
 HostCallScope::HostCallScope() : outer(inAudioCall) {
+    if (outer)
+        faultsAtEntry = threadFaults();
     inAudioCall = false;
 }
 HostCallScope::~HostCallScope() {
+    if (outer)
+        pageFaults.fetch_sub(threadFaults() - faultsAtEntry, std::memory_order_relaxed);
     inAudioCall = outer;
+}
+
+long audioThreadPageFaults() {
+    return pageFaults.load(std::memory_order_relaxed);
+}
+
+void resetAudioThreadPageFaults() {
+    pageFaults.store(0, std::memory_order_relaxed);
 }
 
 int audioThreadCalls(AudioThreadCall kind) {

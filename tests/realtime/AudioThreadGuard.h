@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Counts what a thread does while it is inside an audio call: heap calls, locks, sleeps, file
-// input and output and other system calls, through the interposer in AudioThreadGuard.cpp.
+// input and output and other system calls, through the interposer in AudioThreadGuard.cpp; and
+// the page faults the thread takes there (getrusage's minor and major faults of the thread,
+// read as the outermost scope opens and closes, less those inside host callbacks).
 #pragma once
 
 #include <atomic>
@@ -17,6 +19,7 @@ public:
 
 private:
     bool outer;
+    long faultsAtEntry = 0;
 };
 
 // Inside an audio call, marks the host's own work (its callback) as not the plug-in's.
@@ -29,8 +32,14 @@ public:
 
 private:
     bool outer;
+    long faultsAtEntry = 0;
 };
 
 int audioThreadCalls(AudioThreadCall kind);
 int audioThreadCallsOfAnyKind();
 void resetAudioThreadCalls();
+
+// Page faults inside audio calls since the last reset of this count (resetAudioThreadCalls
+// leaves it), so a test can count from an instance's activation on.
+long audioThreadPageFaults();
+void resetAudioThreadPageFaults();

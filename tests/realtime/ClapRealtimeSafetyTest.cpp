@@ -17,6 +17,7 @@
 namespace {
 
 constexpr uint32_t kBlock = 256;
+constexpr int kBlocks = 4 * 44100 / kBlock + 10;
 
 struct ClapEngineState {
     const char* name;
@@ -44,6 +45,8 @@ protected:
             inputs[c] = in[c].data();
             outputs[c] = out[c].data();
         }
+        // Activated: from here on no audio call may take a page fault.
+        resetAudioThreadPageFaults();
     }
 
     void TearDown() override {
@@ -91,7 +94,8 @@ TEST_P(ClapRealtimeSafetyTest, AudioThreadCallsAreRealtimeSafeAfterTheFirstBlock
     audioBlock(events);
     resetAudioThreadCalls();
 
-    for (int block = 0; block < 300; ++block) {
+    // Past the rings' four seconds, so every page of them has been written.
+    for (int block = 0; block < kBlocks; ++block) {
         events.clear();
         if (block % 7 == 3 && state.note >= 0) {
             events.note(5, clap::kEventNoteOff, int16_t(state.note), 0.0);
@@ -122,6 +126,7 @@ TEST_P(ClapRealtimeSafetyTest, AudioThreadCallsAreRealtimeSafeAfterTheFirstBlock
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::sleep), 0) << state.name;
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::file), 0) << state.name;
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::other), 0) << state.name;
+    EXPECT_EQ(audioThreadPageFaults(), 0) << state.name << ", from the activation on";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <xmmintrin.h>
 
 #include <cctype>
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr int32_t kBlock = 256;
+constexpr int kBlocks = 4 * 44100 / kBlock + 10;
 constexpr float kMenuStep = 1.0f / 128.0f;
 
 // The host side stays out of the count: what it does inside its callback is its own business.
@@ -58,6 +61,8 @@ protected:
             inputs[c] = in[c].data();
             outputs[c] = out[c].data();
         }
+        // Activated: from here on no audio call may take a page fault.
+        resetAudioThreadPageFaults();
     }
 
     void TearDown() override {
@@ -142,6 +147,26 @@ TEST(AudioThreadGuard, CountsTheCallsItStandsIn) {
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::heap), 4);
 }
 
+TEST(AudioThreadGuard, CountsThePageFaultsOfTheAudioCallAlone) {
+    constexpr std::size_t kPages = 8;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* fresh =
+        mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(fresh, MAP_FAILED);
+    auto* bytes = static_cast<volatile char*>(fresh);
+    resetAudioThreadPageFaults();
+    {
+        AudioCallScope audio;
+        for (std::size_t i = 0; i < kPages / 2; ++i)
+            bytes[i * page] = 1;
+        HostCallScope host;
+        for (std::size_t i = kPages / 2; i < kPages; ++i)
+            bytes[i * page] = 1;
+    }
+    EXPECT_EQ(audioThreadPageFaults(), long{kPages / 2}) << "the host's half is not counted";
+    munmap(fresh, kPages * page);
+}
+
 TEST(AudioThreadGuard, SeesThePluginsOwnCalls) {
     // Building an instance allocates; counted as audio work, it shows that the module's calls
     // reach this program's definitions.
@@ -175,7 +200,8 @@ TEST_P(RealtimeSafetyTest, AudioCallsAreRealtimeSafeAfterTheFirstBlock) {
     // Hosts' control registers: the default, flush-to-zero with denormals-are-zero, and
     // rounding toward zero; every exception masked in each.
     const unsigned hostRegisters[] = {kDefaultMxcsr, 0x9FC0, 0x7F80};
-    for (int block = 0; block < 300; ++block) {
+    // Past the rings' four seconds, so every page of them has been written.
+    for (int block = 0; block < kBlocks; ++block) {
         std::vector<VstMidiEvent> midi;
         if (block % 7 == 3 && state.note >= 0) {
             // Retrigger: release and press again within the block, and a reset now and then.
@@ -196,6 +222,7 @@ TEST_P(RealtimeSafetyTest, AudioCallsAreRealtimeSafeAfterTheFirstBlock) {
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::sleep), 0) << state.name;
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::file), 0) << state.name;
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::other), 0) << state.name;
+    EXPECT_EQ(audioThreadPageFaults(), 0) << state.name << ", from the activation on";
     EXPECT_EQ(mxcsrChanges, 0) << state.name;
 }
 

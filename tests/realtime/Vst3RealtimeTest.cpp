@@ -21,6 +21,7 @@ namespace {
 using namespace vst3host;
 
 constexpr int32_t kBlock = 256;
+constexpr int kBlocks = 4 * 44100 / kBlock + 10;
 constexpr ParamID kProgramParameter = 10;
 constexpr ParamID kResetParameter = 11;
 constexpr unsigned kDefaultMxcsr = 0x1F80;
@@ -50,6 +51,8 @@ protected:
             in[c].resize(kBlock);
             out[c].resize(kBlock);
         }
+        // Activated: from here on no audio call may take a page fault.
+        resetAudioThreadPageFaults();
     }
 
     // One block; the host's lists are filled (and the output list made room in) before the
@@ -107,7 +110,8 @@ TEST_P(Vst3RealtimeTest, ProcessIsRealtimeSafeAfterTheFirstBlock) {
     mxcsrChanges = 0;
 
     const unsigned hostRegisters[] = {kDefaultMxcsr, 0x9FC0, 0x7F80};
-    for (int block = 0; block < 300; ++block) {
+    // Past the rings' four seconds, so every page of them has been written.
+    for (int block = 0; block < kBlocks; ++block) {
         events.clear();
         changes.clear();
         if (block % 7 == 3 && state.note >= 0) {
@@ -147,6 +151,7 @@ TEST_P(Vst3RealtimeTest, ProcessIsRealtimeSafeAfterTheFirstBlock) {
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::sleep), 0) << state.name;
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::file), 0) << state.name;
     EXPECT_EQ(audioThreadCalls(AudioThreadCall::other), 0) << state.name;
+    EXPECT_EQ(audioThreadPageFaults(), 0) << state.name << ", from the activation on";
     EXPECT_EQ(mxcsrChanges, 0) << state.name;
 }
 

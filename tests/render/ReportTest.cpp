@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// kestra-render says what it did: triggers that do nothing, switch repeats that start before a
-// slice of input, an input shorter than its header, clipped samples, and its help, version and
-// exit codes.
+// kestra-render says what it did: triggers that do nothing or are cut short, switch repeats that
+// start before a slice of input, an input shorter than its header, clipped samples, and its help,
+// version and exit codes.
 #include "tests/render/MidiFileBytes.h"
 #include "tests/render/RenderProgramSupport.h"
 
@@ -22,6 +22,11 @@ protected:
                                0x90, 50,   100, 0x83, 0x60, 0x80, 50,   0,  0x87, 0x40,
                                0x90, 52,   100, 0x83, 0x60, 0x80, 52,   0})
                        .bytes());
+        // Note 54 (four beats) for a beat at 90 BPM (a tempo of 666667 microseconds per beat).
+        writeBytes(folder / "slow.mid", MidiFileBytes(0, 480)
+                                            .track({0x00, 0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2B, 0x00,
+                                                    0x90, 54, 100, 0x83, 0x60, 0x80, 54, 0})
+                                            .bytes());
     }
 
     ScratchFolder folder;
@@ -46,6 +51,16 @@ TEST_F(Report, TriggersThatDoNothingAreNamed) {
          "note 52 of notes.mid (1 time, first at 3.00 s) does nothing: it starts after the input "
          "ends at 2.00 s\nkestra-render: warning: note 60 of notes.mid (2 times, first at 0.00 s) "
          "does nothing: the divisions mode plays notes 48..54"},
+        {{"--notes", "54@1:2", "--tempo", "90"},
+         "note 54@1:2 is cut short: 4 beats at 90 BPM are 2.67 s, but a slice holds at most 2 s: "
+         "it repeats the last 2 s"},
+        {{"--notes", "53@0.5s:1s", "--mode", "fine", "--tempo", "50"},
+         "note 53@0.5s:1s is cut short: 2 beats at 50 BPM are 2.40 s, but a slice holds at most "
+         "2 s: it repeats the last 2 s"},
+        {{"--midi", "slow.mid"},
+         "note 54 of slow.mid (1 time, first at 0.00 s) is cut short: 4 beats at 90 BPM are "
+         "2.67 s, but a slice holds at most 2 s: it repeats the last 2 s"},
+        {{"--notes", "54@1:2"}, nullptr},
         {{"--notes", "50@1:2"}, nullptr},
         {{"--notes", "100@1:2", "--mode", "pitched"}, nullptr},
         {{"--pad", "0.5,0.5@1:5"},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ struct RecordingEngine {
     std::vector<std::string> calls;
     const float* expectedLeft = nullptr;
 
-    void render(int32_t count, float* left, float*) {
+    void render(int32_t count, const float* inputLeft, const float*, float* left, float*) {
+        EXPECT_EQ(inputLeft, left) << "the test renders in place";
         EXPECT_EQ(left, expectedLeft) << "slices follow each other without gap or overlap";
         expectedLeft = left + count;
         calls.push_back("render " + std::to_string(count));
@@ -78,7 +80,8 @@ protected:
         samples.assign(static_cast<std::size_t>(std::max(count, 0)) + 1, 0.0f);
         right.assign(samples.size(), 0.0f);
         engine.expectedLeft = samples.data();
-        events.renderBlock(engine, samples.data(), right.data(), count);
+        events.renderBlock(engine, samples.data(), right.data(), samples.data(), right.data(),
+                           count);
         return engine.calls;
     }
 
@@ -108,7 +111,7 @@ TEST_F(MidiEventQueueTest, BlocksAreCutAtEventsIntoSlicesOfAtMost256) {
          {{512, 0x80, 50, 0}},
          512,
          {"render 256", "render 256", "noteOff"}},
-        {"same offset in slot order",
+        {"same offset in queue order",
          {{10, 0x90, 60, 1}, {10, 0x80, 60, 0}, {10, 0x90, 61, 1}},
          64,
          {"render 10", "noteOn 60", "noteOff", "noteOn 61", "render 54"}},
@@ -142,7 +145,7 @@ TEST_F(MidiEventQueueTest, BlocksAreCutAtEventsIntoSlicesOfAtMost256) {
         events = MidiEventQueue();
         queue(c.midi);
         EXPECT_EQ(block(c.count), c.calls) << c.what;
-        EXPECT_EQ(events.eventCount, 0) << c.what;
+        EXPECT_EQ(events.pendingCount(), 0) << c.what;
     }
 }
 
@@ -155,7 +158,7 @@ TEST_F(MidiEventQueueTest, ParameterChangesCutTheBlockAtTheirSample) {
     EXPECT_EQ(block(512),
               (Calls{"parameter 7 0.500000", "render 10", "noteOn 50", "parameter 3 0.250000",
                      "render 256", "render 34", "parameter 5 1.000000", "render 212"}));
-    EXPECT_EQ(events.eventCount, 0);
+    EXPECT_EQ(events.pendingCount(), 0);
     std::vector<Midi> full(128, Midi{100000, 0xB0, 64, 0});
     queue(full);
     EXPECT_FALSE(events.queueParameter(0, 3, 0.5f)) << "a full queue takes no parameter change";
@@ -164,10 +167,10 @@ TEST_F(MidiEventQueueTest, ParameterChangesCutTheBlockAtTheirSample) {
 TEST_F(MidiEventQueueTest, AnEventBeyondTheBlockWaitsForItsSampleInALaterBlock) {
     queue({{600, 0x90, 50, 100}});
     EXPECT_EQ(block(512), (Calls{"render 256", "render 256"}));
-    ASSERT_EQ(events.eventCount, 1);
-    EXPECT_EQ(events.eventQueue[0].deltaFrames, 88);
+    ASSERT_EQ(events.pendingCount(), 1);
+    EXPECT_EQ(events.pending(0).deltaFrames, 88);
     EXPECT_EQ(block(512), (Calls{"render 88", "noteOn 50", "render 256", "render 168"}));
-    EXPECT_FALSE(events.isPending(0));
+    EXPECT_EQ(events.pendingCount(), 0);
 }
 
 // A block of no samples plays what is due at its first sample and nothing later: a caller
@@ -179,17 +182,52 @@ TEST_F(MidiEventQueueTest, ABlockOfNoSamplesDispatchesWhatIsDueNow) {
     EXPECT_EQ(block(4), (Calls{"render 2", "noteOff", "render 2"}));
 }
 
-TEST_F(MidiEventQueueTest, EventsFillTheLowestFreeSlotAndTheBoundShrinksWhenTheyFire) {
+// Events left over from one block keep their place ahead of later arrivals at the same sample,
+// and events queued out of order fire in time order.
+TEST_F(MidiEventQueueTest, EqualOffsetsFireInQueueOrderAcrossBlocks) {
     queue({{5, 0x90, 1, 1}, {1000, 0x90, 2, 1}, {9, 0x90, 3, 1}});
-    EXPECT_EQ(events.eventCount, 3);
-    block(16);
-    EXPECT_FALSE(events.isPending(0));
-    EXPECT_TRUE(events.isPending(1));
-    EXPECT_FALSE(events.isPending(2));
-    EXPECT_EQ(events.eventCount, 2) << "one past the last slot still pending";
-    queue({{3, 0x90, 4, 1}});
-    EXPECT_TRUE(events.isPending(0)) << "the lowest free slot is reused";
-    EXPECT_EQ(events.eventCount, 2);
+    EXPECT_EQ(events.pendingCount(), 3);
+    EXPECT_EQ(block(16), (Calls{"render 5", "noteOn 1", "render 4", "noteOn 3", "render 7"}));
+    ASSERT_EQ(events.pendingCount(), 1);
+    EXPECT_EQ(events.pending(0).deltaFrames, 984);
+    queue({{984, 0x90, 4, 1}, {3, 0x90, 5, 1}, {984, 0x80, 6, 0}, {-2, 0x90, 7, 1}});
+    const int32_t offsets[] = {0, 3, 984, 984, 984};
+    ASSERT_EQ(events.pendingCount(), 5);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(events.pending(i).deltaFrames, offsets[i]) << i;
+    EXPECT_EQ(block(1000),
+              (Calls{"noteOn 7", "render 3", "noteOn 5", "render 256", "render 256", "render 256",
+                     "render 213", "noteOn 2", "noteOn 4", "noteOff", "render 16"}));
+}
+
+// A queue kept full for many blocks (every event fired and replaced) cuts every block at every
+// event: the count of renders and dispatches is the count of events, whatever their order.
+TEST_F(MidiEventQueueTest, AFullQueueOfShuffledEventsFiresEachAtItsSample) {
+    uint32_t seed = 7;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Midi> midi;
+        for (int i = 0; i < kEventQueueSize; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            midi.push_back({static_cast<int32_t>(seed >> 23), 0x90, static_cast<uint8_t>(i), 1});
+        }
+        queue(midi);
+        ASSERT_EQ(events.pendingCount(), kEventQueueSize);
+        EXPECT_FALSE(events.queueParameter(0, 1, 0.5f));
+        std::vector<int32_t> expected;
+        for (const Midi& m : midi)
+            expected.push_back(m.offset);
+        std::stable_sort(expected.begin(), expected.end());
+        int32_t position = 0;
+        std::vector<int32_t> fired;
+        for (const std::string& call : block(512)) {
+            if (call.rfind("render ", 0) == 0)
+                position += std::stoi(call.substr(7));
+            else
+                fired.push_back(position);
+        }
+        EXPECT_EQ(fired, expected) << "round " << round;
+        EXPECT_EQ(events.pendingCount(), 0);
+    }
 }
 
 TEST_F(MidiEventQueueTest, OnlyMidiEventsAreQueuedAndTheQueueHolds128) {
@@ -201,14 +239,15 @@ TEST_F(MidiEventQueueTest, OnlyMidiEventsAreQueuedAndTheQueueHolds128) {
     sysex.data[9] = 50;
     sysex.data[10] = 100;
     queueList({&sysex, nullptr});
-    EXPECT_EQ(events.eventCount, 0);
+    EXPECT_EQ(events.pendingCount(), 0);
 
     std::vector<Midi> full(128, Midi{100000, 0xB0, 64, 0});
     queue(full);
-    EXPECT_EQ(events.eventCount, 128);
+    EXPECT_EQ(events.pendingCount(), 128);
+    EXPECT_FALSE(events.queueMidi(0, 0x90, 50, 100));
     queue({{0, 0x90, 50, 100}});
     for (int i = 0; i < kEventQueueSize; ++i)
-        EXPECT_EQ(events.eventQueue[i].deltaFrames, 100000) << "slot " << i;
+        EXPECT_EQ(events.pending(i).deltaFrames, 100000) << "event " << i;
     EXPECT_EQ(block(300), (Calls{"render 256", "render 44"})) << "the 129th event was dropped";
 }
 

@@ -53,9 +53,7 @@ TEST_F(RepeatEffectTest, BlockSizeReachesTheEngineAndZeroIsIgnored) {
 TEST_F(RepeatEffectTest,
        ConstructionLeavesTheFactoryProgramsAndOtherwiseFreshOnesAndTheQueueEmpty) {
     EXPECT_TRUE(effect->isUsable());
-    EXPECT_EQ(effect->repeatInstance().events().eventCount, 0);
-    for (int i = 0; i < kEventQueueSize; ++i)
-        EXPECT_FALSE(effect->repeatInstance().events().isPending(i));
+    EXPECT_EQ(effect->repeatInstance().events().pendingCount(), 0);
     void* data = nullptr;
     ASSERT_EQ(effect->getChunk(&data, false), kBankChunkSize);
     const auto* bank = static_cast<const ProgramRecord*>(data);
