@@ -367,8 +367,10 @@ tresult Vst3Effect::getParameterInfo(int32_t index, ParameterInfo& info) {
         toUtf16(info.title, 128, "Program");
         toUtf16(info.shortTitle, 128, "Program");
         info.stepCount = kLastProgram;
-        info.flags =
-            ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsProgramChange;
+        // Chosen from the host's program or preset menu, not automated: a program replaces the
+        // other parameters' values, which an automation pass over every parameter would undo
+        // in whatever order the host happens to send them.
+        info.flags = ParameterInfo::kIsList | ParameterInfo::kIsProgramChange;
     } else {
         // Driven only by the MIDI controllers mapped to it; no user sets or automates it.
         toUtf16(info.title, 128, "MIDI reset");

@@ -307,8 +307,8 @@ TEST_F(Vst3HostCallsTest, AProgramChangeDuringProcessingIsReportedInTheSameCall)
 }
 
 // What each parameter is to the host: the ten (the spares hidden and read-only, no automation
-// lanes), the program change, and the hidden reset the MIDI controllers drive, which no host may
-// automate or set.
+// lanes), the program change (chosen from a menu, not automated), and the hidden reset the MIDI
+// controllers drive, which no host may automate or set.
 TEST_F(Vst3HostCallsTest, EveryParameterCarriesItsFlags) {
     struct Expected {
         ParamID id;
@@ -320,7 +320,7 @@ TEST_F(Vst3HostCallsTest, EveryParameterCarriesItsFlags) {
         {4, true, false, false, false, false}, {5, true, false, false, false, false},
         {6, true, false, false, false, false}, {7, true, false, false, true, false},
         {8, false, true, true, false, false},  {9, true, false, false, false, false},
-        {10, true, false, false, true, true},  {11, false, true, true, false, false},
+        {10, false, false, false, true, true}, {11, false, true, true, false, false},
     };
     for (const Expected& e : table) {
         ParameterInfo info{};
