@@ -158,7 +158,8 @@ void Lv2Instance::event(int64_t frame, lv2::Urid type, const void* body, uint32_
     auto* event = reinterpret_cast<lv2::AtomEvent*>(end);
     event->time.frames = frame;
     event->body = {size, type};
-    std::memcpy(event + 1, body, size);
+    if (size > 0)
+        std::memcpy(event + 1, body, size);
     sequence->atom.size += length;
 }
 
