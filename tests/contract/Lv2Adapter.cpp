@@ -207,7 +207,8 @@ private:
         }
     }
 
-    // An empty run: the plug-in reads the ports as it does at every run.
+    // A run of 0 samples (LV2's special case, which updates what holds for an instant): the
+    // plug-in reads the ports as it does at every run.
     void handOnPorts() {
         float silence[2] = {};
         const float* in[2] = {&silence[0], &silence[1]};
