@@ -109,8 +109,15 @@ void PrintTo(const FormatMaker& maker, std::ostream* out) {
     *out << maker.name;
 }
 
-// Every format the suite runs in; a fourth one is one more line.
-const FormatMaker kFormats[] = {{"Vst2", vst2Format}, {"Clap", clapFormat}, {"Vst3", vst3Format}};
+// Every format the suite runs in; LV2 is built on Linux only.
+const FormatMaker kFormats[] = {
+    {"Vst2", vst2Format},
+    {"Clap", clapFormat},
+    {"Vst3", vst3Format},
+#ifdef KESTRA_CONTRACT_LV2
+    {"Lv2", lv2Format},
+#endif
+};
 
 #define REQUIRE_ABILITY(ability)                                                                   \
     do {                                                                                           \
@@ -152,7 +159,8 @@ protected:
 
 // --- Parameters ---------------------------------------------------------------------------
 
-TEST_P(Contract, ValuesShowTheirText) {
+// A menu's entries by name: every format's hosts show them.
+TEST_P(Contract, MenuEntriesShowTheirNames) {
     const struct {
         int32_t index;
         HostValue value;
@@ -168,15 +176,30 @@ TEST_P(Contract, ValuesShowTheirText) {
         // A host's six decimals of 1/128: still entry 1 where the host value is the engine's.
         {kFilter, {0.007812, 1, 0.5}, "Low-pass", "Lo-pass"},
         {kMode, {0.007812, 1, 0.5}, "Fine", nullptr},
-        {kRepeat, kOn, "On", nullptr},
-        {kRepeat, kOff, "Off", nullptr},
-        {kReverse, kOn, "On", nullptr},
-        {kPosition, {0.25, 0.25, 0.25}, "0.25000", nullptr},
-        {kResonance, {1, 1, 1}, "1.00000", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "parameter " << c.index << " at " << in(c.value));
         EXPECT_EQ(instance->text(c.index, in(c.value)), shown(c.text, c.in8Bytes));
+    }
+}
+
+// The plug-in's own text for switches and numbers.
+TEST_P(Contract, ValuesShowTheirText) {
+    REQUIRE_ABILITY(Ability::ValueText);
+    const struct {
+        int32_t index;
+        HostValue value;
+        const char* text;
+    } cases[] = {
+        {kRepeat, kOn, "On"},
+        {kRepeat, kOff, "Off"},
+        {kReverse, kOn, "On"},
+        {kPosition, {0.25, 0.25, 0.25}, "0.25000"},
+        {kResonance, {1, 1, 1}, "1.00000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "parameter " << c.index << " at " << in(c.value));
+        EXPECT_EQ(instance->text(c.index, in(c.value)), c.text);
     }
 }
 
@@ -623,6 +646,7 @@ class EditorContract : public Contract {
 protected:
     void SetUp() override {
         Contract::SetUp();
+        REQUIRE_ABILITY(Ability::Editor);
         folder = std::filesystem::path(KESTRA_TEST_WORK_DIR) / GetParam().name;
         std::filesystem::create_directories(folder);
     }

@@ -9,11 +9,12 @@
 // reports itself skipped with that reason, never passed. An adapter's operation that its format
 // lacks fails the test when called anyway.
 //
-// Adding a format (LV2 next): write one adapter file beside the others (Lv2Adapter.cpp) that
-// implements Format and Instance through the format's harness, declare its maker below, add it to
-// contractFormats() in ContractTest.cpp, and list in its lacks() what the format cannot say. Pick
-// the value space the format's hosts use (LV2 control ports hold the plain value, as CLAP does);
-// the cases' expected numbers are already written in all three spaces.
+// Adding a format: write one adapter file beside the others that implements Format and Instance
+// through the format's harness, declare its maker below, add it to kFormats in ContractTest.cpp,
+// and list in its lacks() what the format cannot say. Pick the value space the format's hosts use
+// (LV2 control ports hold the plain value, as CLAP does); the cases' expected numbers are already
+// written in all three spaces. A format built on some platforms only is declared under its own
+// definition (KESTRA_CONTRACT_LV2: Linux).
 #pragma once
 
 #include <cstdint>
@@ -80,6 +81,8 @@ enum class Ability {
     Tail,             // answering the tail length
     MissingInput,     // blocks without an input bus or buffers
     SecondEditor,     // a second editor of one instance while the first is open
+    ValueText,        // the plug-in's own text for a switch's or a continuous value
+    Editor,           // an editor opened through the format's host harness
 };
 
 // One event in a block, in neutral terms. Frames count from the block's first sample.
@@ -183,5 +186,8 @@ public:
 std::unique_ptr<Format> vst2Format();
 std::unique_ptr<Format> clapFormat();
 std::unique_ptr<Format> vst3Format();
+#ifdef KESTRA_CONTRACT_LV2
+std::unique_ptr<Format> lv2Format();
+#endif
 
 } // namespace contract

@@ -167,6 +167,8 @@ public:
         case Ability::SecondEditor:
             return "a VST 2 effect has one editor (effEditOpen while open is a host error)";
         case Ability::Programs:
+        case Ability::ValueText:
+        case Ability::Editor:
             return {};
         }
         return {};
