@@ -17,7 +17,7 @@ constexpr int kKeys = 128;
 } // namespace
 
 HostEvent HostEvent::midiMessage(int32_t frame, uint8_t status, uint8_t data1, uint8_t data2) {
-    HostEvent event;
+    HostEvent event{};
     event.kind = Kind::Midi;
     event.frame = frame;
     event.midi[0] = status;
@@ -34,7 +34,7 @@ HostEvent HostEvent::noteOn(int32_t frame, int channel, int key, double velocity
 }
 
 HostEvent HostEvent::noteOff(int32_t frame, int channel, int key) {
-    HostEvent event;
+    HostEvent event{};
     event.kind = Kind::NoteOff;
     event.frame = frame;
     event.channel = static_cast<int8_t>(channel >= 0 && channel < kChannels ? channel : -1);
@@ -47,7 +47,7 @@ HostEvent HostEvent::allNotesOff(int32_t frame) {
 }
 
 HostEvent HostEvent::parameter(int32_t frame, int32_t index, float value) {
-    HostEvent event;
+    HostEvent event{};
     event.kind = Kind::Parameter;
     event.frame = frame;
     event.index = index;

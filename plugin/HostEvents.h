@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 // One event as every format's adapter gives it. frame is the sample in the block (negative:
 // due at once).
@@ -30,13 +31,13 @@ struct HostEvent {
         NoteOff,   // channel and key, either -1 for any
         Parameter, // index and its internal value
     };
-    Kind kind = Kind::Midi;
-    int32_t frame = 0;
-    uint8_t midi[3] = {};
-    int8_t channel = 0;
-    int16_t key = 0;
-    int32_t index = 0;
-    float value = 0.0f;
+    Kind kind;
+    int32_t frame;
+    uint8_t midi[3];
+    int8_t channel;
+    int16_t key;
+    int32_t index;
+    float value;
 
     static HostEvent midiMessage(int32_t frame, uint8_t status, uint8_t data1, uint8_t data2);
     // A note-on; velocity 0..1, which becomes 1..127 (a note-on never plays as a note-off).
@@ -46,6 +47,10 @@ struct HostEvent {
     static HostEvent allNotesOff(int32_t frame);
     static HostEvent parameter(int32_t frame, int32_t index, float value);
 };
+
+// Made only by the functions above; a plain record, so the waiting list below takes no resident
+// memory until events wait in it (an instance a host only scans stays light).
+static_assert(std::is_trivially_default_constructible_v<HostEvent>);
 
 class HostEvents {
 public:
