@@ -19,8 +19,9 @@ as_user() {
     fi
 }
 
-# configure_and_build PRESET: configures build/PRESET with Ninja and builds everything.
+# configure_and_build PRESET [TARGET]: configures build/PRESET with Ninja and builds TARGET, or
+# everything.
 configure_and_build() {
     as_user cmake --preset "$1" -G Ninja -S "$repo_root" &&
-        as_user cmake --build "$repo_root/build/$1" -j "$jobs"
+        as_user cmake --build "$repo_root/build/$1" -j "$jobs" ${2:+--target "$2"}
 }

@@ -32,6 +32,11 @@ count_from_report() {
     sed -n "s/^[[:space:]]*$1=\"\([0-9]*\)\".*/\1/p" "$2" | head -n 1
 }
 
+# The build target and the ctest name pattern of the next suite; empty: everything and every
+# test.
+suite_target=""
+suite_tests=""
+
 # run_suite PRESET TEST_JOBS [WRAPPER...]: builds build/PRESET and runs its ctest with TEST_JOBS
 # tests at a time, through WRAPPER when given; adds its figures to the totals.
 run_suite() {
@@ -40,7 +45,7 @@ run_suite() {
     shift 2
     build_dir="$repo_root/build/$preset"
     echo "==== $preset: configure and build"
-    if ! configure_and_build "$preset"; then
+    if ! configure_and_build "$preset" "$suite_target"; then
         total_failed=$((total_failed + 1))
         note "$preset" "BUILD FAILED"
         return
@@ -49,7 +54,8 @@ run_suite() {
     report="$build_dir/ctest-report.xml"
     rm -f "$report"
     as_user "$@" ctest --test-dir "$build_dir" -j "$test_jobs" --output-on-failure \
-        --timeout "$test_timeout" --no-tests=error --output-junit "$report"
+        --timeout "$test_timeout" --no-tests=error --output-junit "$report" \
+        ${suite_tests:+-R "$suite_tests"}
     status=$?
     if [ ! -f "$report" ]; then
         total_failed=$((total_failed + 1))
@@ -99,8 +105,14 @@ run_windows_suite() {
 run_windows_suite win32 win32
 run_windows_suite win64 win64
 
+# The fuzz build runs its targets' smoke runs alone: every other test has run in the builds
+# above, and building them again with the fuzzing compiler doubled this build's time.
 if ls "$repo_root"/tests/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
+    suite_target=fuzz_smoke_targets
+    suite_tests='_smoke$'
     run_suite fuzz "$jobs"
+    suite_target=""
+    suite_tests=""
 else
     note fuzz "no fuzz targets yet"
 fi
