@@ -15,6 +15,7 @@
 
 #include "host/ClapHost.h"
 #include "host/Lv2Host.h"
+#include "plugin/Descriptor.h"
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
@@ -25,7 +26,7 @@
 namespace contract {
 namespace {
 
-constexpr char kUri[] = "https://qnfs.com/plugins/kestra";
+constexpr const char* kUri = kPluginDescriptor.lv2Uri;
 constexpr char kStateKey[] = "https://qnfs.com/plugins/kestra#state";
 constexpr char kClapId[] = "com.qnfs.kestra";
 constexpr int32_t kAnnouncedBlock = 512;

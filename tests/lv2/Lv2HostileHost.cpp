@@ -14,6 +14,7 @@
 // the state taken at the start still restores and saves back byte for byte. Exit status 0 on
 // success, 1 on a failed check.
 #include "host/Lv2Host.h"
+#include "plugin/Descriptor.h"
 #include "tests/conformance/HostileOptions.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr char kUri[] = "https://qnfs.com/plugins/kestra";
+constexpr const char* kUri = kPluginDescriptor.lv2Uri;
 constexpr char kStateKey[] = "https://qnfs.com/plugins/kestra#state";
 constexpr uint32_t kMaxFrames = 8192;
 

@@ -8,6 +8,7 @@
 
 #include "host/Lv2Host.h"
 #include "host/PluginHost.h"
+#include "plugin/Descriptor.h"
 #include "tests/conformance/PluginRig.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@
 namespace lv2rig {
 
 // The plug-in's permanent identity.
-constexpr char kUri[] = "https://qnfs.com/plugins/kestra";
-constexpr char kUiUri[] = "https://qnfs.com/plugins/kestra#ui";
+constexpr const char* kUri = kPluginDescriptor.lv2Uri;
+constexpr const char* kUiUri = kPluginDescriptor.lv2UiUri;
 constexpr char kStateKey[] = "https://qnfs.com/plugins/kestra#state";
 
 enum Parameter : int32_t {

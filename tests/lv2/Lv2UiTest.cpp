@@ -8,6 +8,7 @@
 
 #include "host/ModuleLoader.h"
 #include "platform/lv2/Lv2Ui.h"
+#include "plugin/Descriptor.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr char kUri[] = "https://qnfs.com/plugins/kestra";
-constexpr char kUiUri[] = "https://qnfs.com/plugins/kestra#ui";
+constexpr const char* kUri = kPluginDescriptor.lv2Uri;
+constexpr const char* kUiUri = kPluginDescriptor.lv2UiUri;
 constexpr uint32_t kFirstControl = 5;
 constexpr uint32_t kPositionPort = kFirstControl + 3;
 constexpr uint32_t kRepeatPort = kFirstControl + 5;

@@ -4,6 +4,7 @@
 // no file, in every state of the engine, with an announced largest block and without one (the
 // plug-in then cuts long runs itself).
 #include "host/Lv2Host.h"
+#include "plugin/Descriptor.h"
 #include "tests/realtime/AudioThreadGuard.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr char kUri[] = "https://qnfs.com/plugins/kestra";
+constexpr const char* kUri = kPluginDescriptor.lv2Uri;
 
 struct Lv2EngineState {
     const char* name;
