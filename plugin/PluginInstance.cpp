@@ -14,10 +14,8 @@ void PluginInstance::selectProgram(int32_t program) {
 }
 
 void PluginInstance::endBlock() {
+    const bool wasRepeating = events_.isRepeating();
     events_.end();
-    const bool repeating = events_.isRepeating();
-    if (repeating != wasRepeating_) {
-        wasRepeating_ = repeating;
+    if (events_.isRepeating() != wasRepeating)
         notify(kNoticeTailChanged);
-    }
 }

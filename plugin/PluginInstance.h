@@ -75,5 +75,4 @@ private:
     ParameterModel parameters_{core_};
     HostEvents events_{core_};
     std::atomic<uint32_t> notices_{0};
-    bool wasRepeating_ = false; // audio thread
 };
