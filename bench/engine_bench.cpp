@@ -6,6 +6,7 @@
 // Inputs are pre-generated noise, so no iteration pays for making its signal. Each benchmark
 // runs five times on one core; the table at the end gives min and median as multiples of memcpy
 // (aims: idle at most 2x, every repeat state at most 3x).
+#include "bench/PageAlignedFloats.h"
 #include "bench/RatioReport.h"
 #include "engine/RepeatEngine.h"
 
@@ -35,7 +36,9 @@ private:
 
 class Rig {
 public:
-    Rig() : inputLeft(kInputBlocks * kBlock), inputRight(kInputBlocks * kBlock) {
+    Rig()
+        : inputLeft(kInputBlocks * kBlock), inputRight(kInputBlocks * kBlock), output(2 * kBlock),
+          left(output.data()), right(output.data() + kBlock) {
         Noise noise;
         for (std::size_t i = 0; i < inputLeft.size(); ++i) {
             inputLeft[i] = 0.5f * noise.next();
@@ -52,8 +55,8 @@ public:
 
     void copyInput() {
         const std::size_t offset = static_cast<std::size_t>(next) * kBlock;
-        std::memcpy(left, inputLeft.data() + offset, sizeof left);
-        std::memcpy(right, inputRight.data() + offset, sizeof right);
+        std::memcpy(left, inputLeft.data() + offset, kBlock * sizeof(float));
+        std::memcpy(right, inputRight.data() + offset, kBlock * sizeof(float));
         next = (next + 1) % kInputBlocks;
     }
     void block() {
@@ -63,18 +66,19 @@ public:
         benchmark::DoNotOptimize(right);
     }
     void silentBlock(bool burst) {
-        std::fill(std::begin(left), std::end(left), burst ? 1.0f : 0.0f);
-        std::fill(std::begin(right), std::end(right), burst ? -1.0f : 0.0f);
+        std::fill(left, left + kBlock, burst ? 1.0f : 0.0f);
+        std::fill(right, right + kBlock, burst ? -1.0f : 0.0f);
         engine.render(kBlock, left, right);
         benchmark::DoNotOptimize(left);
         benchmark::DoNotOptimize(right);
     }
 
     RepeatEngine engine; // at 44100 Hz and 120 beats per minute
-    std::vector<float> inputLeft;
-    std::vector<float> inputRight;
-    alignas(64) float left[kBlock];
-    alignas(64) float right[kBlock];
+    kestra_bench::PageAlignedFloats inputLeft;
+    kestra_bench::PageAlignedFloats inputRight;
+    kestra_bench::PageAlignedFloats output; // the two channels of one block, one after the other
+    float* const left;
+    float* const right;
     int32_t next = 0;
 };
 

@@ -4,7 +4,6 @@
 #include "core/FactoryPrograms.h"
 #include "core/LayoutReader.h"
 #include "core/MenuEntries.h"
-#include "engine/DenormalGuard.h"
 #include "platform/os/TraceHook.h"
 
 #include <algorithm>
@@ -72,10 +71,11 @@ void copyRecords(std::byte* to, const ProgramRecord* from, int32_t count) {
 // What the event queue renders into: the engine, and the instance for parameter changes.
 struct RepeatInstance::BlockTarget {
     RepeatInstance& instance;
+    LazyDenormalGuard floatMode; // one for the whole block, engaged by the first render in a repeat
 
     void render(int32_t count, const float* inputLeft, const float* inputRight, float* left,
                 float* right) {
-        instance.engine_.render(count, inputLeft, inputRight, left, right);
+        instance.engine_.render(count, inputLeft, inputRight, left, right, floatMode);
     }
     void noteOn(int32_t note) { instance.engine_.noteOn(note); }
     void noteOff() { instance.engine_.noteOff(); }
@@ -276,13 +276,13 @@ void RepeatInstance::process(const float* const* inputs, float* const* outputs, 
                              double tempo) {
     if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1])
         return;
-    if (engineResetPending_.exchange(false, std::memory_order_acquire))
+    // Read before it is exchanged: the exchange is a locked write, paid only after a program
+    // change.
+    if (engineResetPending_.load(std::memory_order_relaxed) &&
+        engineResetPending_.exchange(false, std::memory_order_acquire))
         engine_.reset();
     takeTempo(tempo);
-    // One floating-point mode for the whole block, so the engine's guard of each slice finds
-    // it set and costs nothing. The engine reads the inputs and writes the outputs, which may be
-    // the same buffers.
-    DenormalGuard denormalGuard;
-    BlockTarget target{*this};
+    // The engine reads the inputs and writes the outputs, which may be the same buffers.
+    BlockTarget target{*this, {}};
     events_.renderBlock(target, inputs[0], inputs[1], outputs[0], outputs[1], frames);
 }

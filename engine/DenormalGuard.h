@@ -5,7 +5,12 @@
 // bits set already (an outer guard, or a host that runs so) writes nothing: writing MXCSR stalls
 // the processor, and a block cut at many events would pay for it at every slice. Nothing on
 // other architectures.
+//
+// LazyDenormalGuard takes a DenormalGuard at its first engage() and keeps it to the end of its own
+// scope: a block that only copies samples (no repeat plays) never touches the register.
 #pragma once
+
+#include <optional>
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(__x86_64__)
 #include <xmmintrin.h>
@@ -38,4 +43,15 @@ private:
 #ifdef KESTRA_HAS_MXCSR
     unsigned saved;
 #endif
+};
+
+class LazyDenormalGuard {
+public:
+    void engage() {
+        if (!guard_)
+            guard_.emplace();
+    }
+
+private:
+    std::optional<DenormalGuard> guard_;
 };

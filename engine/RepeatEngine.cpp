@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "engine/RepeatEngine.h"
 
-#include "engine/DenormalGuard.h"
 #include "engine/MenuReading.h"
 
 #include <cmath>
@@ -114,6 +113,12 @@ void RepeatEngine::reset() {
 
 void RepeatEngine::render(int32_t count, const float* inputLeft, const float* inputRight,
                           float* left, float* right) {
+    LazyDenormalGuard floatMode;
+    render(count, inputLeft, inputRight, left, right, floatMode);
+}
+
+void RepeatEngine::render(int32_t count, const float* inputLeft, const float* inputRight,
+                          float* left, float* right, LazyDenormalGuard& floatMode) {
     if (count < 1)
         return;
     if (count > blockSize_ || !hasBuffers()) {
@@ -121,11 +126,15 @@ void RepeatEngine::render(int32_t count, const float* inputLeft, const float* in
         passThrough(inputRight, right, count);
         return;
     }
-    DenormalGuard denormalGuard;
 
     const int32_t sampleRate = inputs_.sampleRate();
     const float tempo = inputs_.tempo();
+    // Asked again after the switch is read: another thread may have turned it on in between.
+    if (mayComputeSamples())
+        floatMode.engage();
     updateSwitchRepeat(sampleRate);
+    if (mayComputeSamples())
+        floatMode.engage();
 
     const int32_t mode = repeatModeOf(input(EngineInput::RepeatMode));
     leftLoop_.setMode(mode);
@@ -144,6 +153,12 @@ void RepeatEngine::render(int32_t count, const float* inputLeft, const float* in
         else if (filterType == kFilterHighPass)
             SvfFilter::processHighPassPair(leftFilter_, rightFilter_, left, right, count);
     }
+}
+
+// Stopped loops only record and pass the input through; fades and filters run only in a repeat.
+bool RepeatEngine::mayComputeSamples() const {
+    return leftLoop_.isActive() || rightLoop_.isActive() || controlRepeatActive_ ||
+           input(EngineInput::Repeat) == kSwitchOn;
 }
 
 void RepeatEngine::updateSwitchRepeat(int32_t sampleRate) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/CaptureLoop.h"
+#include "engine/DenormalGuard.h"
 #include "engine/EngineInputs.h"
 #include "engine/SvfFilter.h"
 
@@ -66,6 +67,12 @@ public:
     void render(int32_t count, float* left, float* right) {
         render(count, left, right, left, right);
     }
+    // The same within a caller's float mode: a render that may compute samples (a repeat plays
+    // or is switched on: fades and filters) engages it first, and a caller that renders one block
+    // in slices keeps it for the whole block. A render that only records and copies leaves the
+    // processor's mode alone, as reading and writing it costs more than such a render.
+    void render(int32_t count, const float* inputLeft, const float* inputRight, float* left,
+                float* right, LazyDenormalGuard& floatMode);
 
     int32_t heldNotes() const { return heldNotes_; }
     bool controlRepeatActive() const { return controlRepeatActive_; }
@@ -81,6 +88,7 @@ public:
 
 private:
     float input(EngineInput which) const { return inputs_.get(which); }
+    bool mayComputeSamples() const;
     bool takeBuffers(int32_t captureLength);
     void forgetRepeats();
     void updateSwitchRepeat(int32_t sampleRate);

@@ -10,6 +10,7 @@
 //
 // The cost of one event is (events_128 - idle) / 128 against (events_16 - idle) / 16: controller
 // 64, which does nothing audible, spread over the block, so what is measured is the cutting.
+#include "bench/PageAlignedFloats.h"
 #include "bench/RatioReport.h"
 #include "host/PluginHost.h"
 
@@ -102,8 +103,8 @@ public:
     }
 
     PluginHost host;
-    std::vector<float> input;
-    std::vector<float> output;
+    kestra_bench::PageAlignedFloats input;
+    kestra_bench::PageAlignedFloats output;
     int32_t next = 0;
 };
 
