@@ -109,8 +109,11 @@ void SkinCatalogue::LoadSkins() {
     skinCount = 0;
     currentSkin = 0;
     storedIndexLength = -1;
-    RegistryKey key;
-    if (!key.openForQuery(kSkinRegistryKey)) {
+    char text[kSkinIndexTextSize];
+    uint32_t length = 0;
+    const StoredValue stored =
+        readStoredValue(kSkinRegistryKey, kSkinRegistryValue, text, sizeof text, &length);
+    if (stored == StoredValue::kNoKey) {
         // Before the store knows a skin: the built-in directory and the single default skin.
         useFallbackDirectory();
     } else {
@@ -127,13 +130,10 @@ void SkinCatalogue::LoadSkins() {
             }
         }
 
-        char text[kSkinIndexTextSize];
-        uint32_t length = 0;
-        if (key.queryValue(kSkinRegistryValue, text, sizeof text, &length)) {
+        if (stored == StoredValue::kRead) {
             currentSkin = parseSkinIndex(text, length);
             rememberStoredIndex(text, length);
         }
-        key.close();
     }
 
     if (skinCount == 0) {

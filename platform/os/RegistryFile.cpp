@@ -70,14 +70,37 @@ bool isDirectory(const fs::path& folder) {
     return fs::is_directory(folder, error);
 }
 
+// Whether the key's folder exists and may be listed and searched. Through "." the one access
+// call also fails when the folder is missing or a file.
+bool isReadableFolder(const std::string& folder) {
+    return access((folder + "/.").c_str(), R_OK | X_OK) == 0;
+}
+
+// Reads a value's file into data; false when it is missing, unreadable or longer than capacity.
+bool readValueFile(const std::string& path, char* data, uint32_t capacity, uint32_t* length) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    // Read straight into data: no stream buffer, and no file-system query for one.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    // One byte past the capacity tells a value that does not fit from one that just fits.
+    std::size_t count = capacity > 0 ? std::fread(data, 1, capacity, file) : 0;
+    const bool fits = count < capacity || std::fgetc(file) == EOF;
+    const bool readable = !std::ferror(file);
+    std::fclose(file);
+    if (!fits || !readable)
+        return false;
+    *length = static_cast<uint32_t>(count);
+    return true;
+}
+
 } // namespace
 
 bool RegistryKey::openForQuery(const char* keyPath) {
     close();
     try {
         std::string folder = keyFolder(keyPath);
-        // Through "." the one access call also fails when the folder is missing or a file.
-        if (folder.empty() || access((folder + "/.").c_str(), R_OK | X_OK) != 0)
+        if (folder.empty() || !isReadableFolder(folder))
             return false;
         handle = new FileKey{std::move(folder)};
         return true;
@@ -112,24 +135,26 @@ bool RegistryKey::queryValue(const char* name, char* data, uint32_t capacity,
                              uint32_t* length) const {
     *length = 0;
     try {
-        if (!handle || !isPlainName(name))
-            return false;
-        std::FILE* file = std::fopen((keyOf(handle)->folder + '/' + name).c_str(), "rb");
-        if (!file)
-            return false;
-        // Read straight into data: no stream buffer, and no file-system query for one.
-        std::setvbuf(file, nullptr, _IONBF, 0);
-        // One byte past the capacity tells a value that does not fit from one that just fits.
-        std::size_t count = capacity > 0 ? std::fread(data, 1, capacity, file) : 0;
-        const bool fits = count < capacity || std::fgetc(file) == EOF;
-        const bool readable = !std::ferror(file);
-        std::fclose(file);
-        if (!fits || !readable)
-            return false;
-        *length = static_cast<uint32_t>(count);
-        return true;
+        return handle && isPlainName(name) &&
+               readValueFile(keyOf(handle)->folder + '/' + name, data, capacity, length);
     } catch (...) {
         return false;
+    }
+}
+
+StoredValue readStoredValue(const char* keyPath, const char* name, char* data, uint32_t capacity,
+                            uint32_t* length) {
+    *length = 0;
+    try {
+        const std::string folder = keyFolder(keyPath);
+        if (folder.empty())
+            return StoredValue::kNoKey;
+        // A value read proves its key's folder there and searchable.
+        if (isPlainName(name) && readValueFile(folder + '/' + name, data, capacity, length))
+            return StoredValue::kRead;
+        return isReadableFolder(folder) ? StoredValue::kNoValue : StoredValue::kNoKey;
+    } catch (...) {
+        return StoredValue::kNoKey;
     }
 }
 
