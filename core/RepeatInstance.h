@@ -5,7 +5,7 @@
 // control table and skins, and the formats reach it through that layer.
 //
 // Threads: construction, destruction, programs and state come from the host's main or
-// user-interface thread; setParameter and parameter from any thread; queueMidi,
+// user-interface thread, one call at a time; setParameter and parameter from any thread; queueMidi,
 // queueParameter and process from the audio thread, one call at a time. No call takes a lock,
 // and nothing on the audio path (queueing, process, setParameter) allocates.
 #pragma once
