@@ -55,7 +55,9 @@ void setProgramName(ProgramRecord& program, const char* text);
 // name and its parameter values; the record's unused bytes (the spare word, the reserved block
 // and the values after the parameters), zero in every fresh program, are written when the
 // record's bytes are first handed out whole (bytes, recordBytes) or loaded, and read as zero
-// until then. So a new instance does not clear the bank's 393 KB.
+// until then. So a new instance does not clear the bank's 393 KB. The records are ordinary heap
+// memory, not zero pages from the system: every page of the bank holds a record's name, so zero
+// pages would cost a page fault each at construction, more than clearing them did.
 //
 // Parameter values are stored and read as single floats (relaxed atomics): the audio thread
 // writes the current program's while the host's main thread copies or loads the bank. Every
