@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/FactoryPrograms.h"
 
+#include <algorithm>
+
 namespace {
 
 // Parameter values: menus take entry / 128, the position selects a division row (k/6) in the
@@ -45,22 +47,18 @@ constexpr FactoryProgram kFactoryPrograms[kNumFactoryPrograms] = {
     {"Pitched Buzz 160 Hz", kPitched, 0.75f, 0.0f, false, kNoFilter, 0.0f},
 };
 
-void fill(ProgramRecord& record, const FactoryProgram& program) {
-    initProgram(record);
-    setProgramName(record, program.name);
-    record.values[kSlotRepeatMode] = program.mode;
-    record.values[kSlotPosition] = program.position;
-    record.values[kSlotCutoff] = program.cutoff;
-    record.values[kSlotReverse] = program.reverse ? 1.0f : 0.0f;
-    record.values[kSlotFilterType] = program.filter;
-    record.values[kSlotResonance] = program.resonance;
-}
-
 } // namespace
 
-void initBank(ProgramRecord* bank) {
-    for (int32_t p = 0; p < kNumPrograms; ++p)
-        initProgram(bank[p]);
-    for (int32_t f = 0; f < kNumFactoryPrograms; ++f)
-        fill(bank[1 + f], kFactoryPrograms[f]);
+void writeFactoryNameAndValues(ProgramRecord& record, int32_t program) {
+    const bool isFactory = program >= 1 && program <= kNumFactoryPrograms;
+    const FactoryProgram fresh{"Initpatch", 0.0f, 0.0f, 0.0f, false, 0.0f, 0.0f};
+    const FactoryProgram& shown = isFactory ? kFactoryPrograms[program - 1] : fresh;
+    setProgramName(record, shown.name);
+    std::fill_n(record.values, kNumParams, 0.0f);
+    record.values[kSlotRepeatMode] = shown.mode;
+    record.values[kSlotPosition] = shown.position;
+    record.values[kSlotCutoff] = shown.cutoff;
+    record.values[kSlotReverse] = shown.reverse ? 1.0f : 0.0f;
+    record.values[kSlotFilterType] = shown.filter;
+    record.values[kSlotResonance] = shown.resonance;
 }

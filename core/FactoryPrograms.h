@@ -14,5 +14,6 @@
 
 constexpr int32_t kNumFactoryPrograms = 15;
 
-// Fills a bank of kNumPrograms records with the fresh and the factory programs.
-void initBank(ProgramRecord* bank);
+// Writes what program `program` (0..kNumPrograms - 1) of a fresh bank shows: its name and its
+// parameter values. The rest of a fresh program's record is zero; it is left as it is here.
+void writeFactoryNameAndValues(ProgramRecord& record, int32_t program);

@@ -88,9 +88,8 @@ bool loadLayout(ControlTable& table, const char* baseDirectory) {
     std::FILE* file = std::fopen(path, "r");
     if (!file)
         return false;
-    // A buffer of its own spares the C library a file-system query for one.
-    char buffer[1024];
-    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
+    // The scanner reads in blocks of its own: no stream buffer, and no file-system query for one.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     readLayout(file, table);
     std::fclose(file);
     return true;

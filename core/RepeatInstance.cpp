@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "core/RepeatInstance.h"
 
-#include "core/FactoryPrograms.h"
 #include "core/LayoutReader.h"
 #include "core/MenuEntries.h"
 #include "platform/os/TraceHook.h"
@@ -11,8 +10,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
-#include <new>
 
 namespace {
 
@@ -27,44 +24,6 @@ void copyText(char* destination, std::size_t size, const char* text) {
 
 // A host tempo change smaller than this is jitter of the host's own arithmetic.
 constexpr double kTempoThreshold = 0.001;
-
-// Copies program records from outside bytes (any alignment) into the bank. The parameter values
-// of the current program are written by the audio thread (queueParameter) while a main-thread
-// load runs, so every parameter value is stored with a single relaxed atomic store.
-void loadRecords(ProgramRecord* to, const std::byte* from, int32_t count) {
-    constexpr std::size_t kValuesOffset = offsetof(ProgramRecord, values);
-    constexpr std::size_t kParameterBytes = sizeof(float) * kNumParams;
-    for (int32_t p = 0; p < count; ++p, from += kProgramChunkSize) {
-        auto* record = reinterpret_cast<std::byte*>(&to[p]);
-        std::memcpy(record, from, kValuesOffset);
-        for (int32_t i = 0; i < kNumParams; ++i) {
-            float value;
-            std::memcpy(&value, from + kValuesOffset + sizeof(float) * i, sizeof value);
-            std::atomic_ref<float>(to[p].values[i]).store(value, std::memory_order_relaxed);
-        }
-        std::memcpy(record + kValuesOffset + kParameterBytes,
-                    from + kValuesOffset + kParameterBytes,
-                    kProgramChunkSize - kValuesOffset - kParameterBytes);
-    }
-}
-
-// Copies program records out of the bank into bytes (any alignment), reading every parameter
-// value with a single relaxed atomic load, as the audio thread writes the current program's.
-void copyRecords(std::byte* to, const ProgramRecord* from, int32_t count) {
-    constexpr std::size_t kValuesOffset = offsetof(ProgramRecord, values);
-    constexpr std::size_t kParameterBytes = sizeof(float) * kNumParams;
-    for (int32_t p = 0; p < count; ++p, to += kProgramChunkSize) {
-        const auto* record = reinterpret_cast<const std::byte*>(&from[p]);
-        std::memcpy(to, record, kValuesOffset);
-        for (int32_t i = 0; i < kNumParams; ++i) {
-            const float value = std::atomic_ref<float>(const_cast<float&>(from[p].values[i]))
-                                    .load(std::memory_order_relaxed);
-            std::memcpy(to + kValuesOffset + sizeof(float) * i, &value, sizeof value);
-        }
-        std::memcpy(to + kValuesOffset + kParameterBytes, record + kValuesOffset + kParameterBytes,
-                    kProgramChunkSize - kValuesOffset - kParameterBytes);
-    }
-}
 
 } // namespace
 
@@ -83,10 +42,9 @@ struct RepeatInstance::BlockTarget {
     void setParameter(int32_t index, float value) { instance.setParameter(index, value); }
 };
 
-RepeatInstance::RepeatInstance() : programs_(new (std::nothrow) ProgramRecord[kNumPrograms]) {
+RepeatInstance::RepeatInstance() {
     controls_.feedEngine(&engine_.inputs());
-    if (programs_) {
-        initBank(programs_.get());
+    if (programs_.isUsable()) {
         // The initial values are applied while every slot is still plain; being all 0, they
         // map to 0 whatever kind the layout gives a slot afterwards.
         setProgram(0);
@@ -105,14 +63,13 @@ void RepeatInstance::setParameter(int32_t index, float value) {
 
 void RepeatInstance::applyParameter(int32_t index, float value) {
     controls_.setParameter(index, value);
-    std::atomic_ref<float>(currentProgram().values[index]).store(value, std::memory_order_relaxed);
+    programs_.setValue(program(), index, value);
 }
 
 float RepeatInstance::parameter(int32_t index) const {
     if (!RepeatInstance::isParameter(index))
         return 0.0f;
-    return std::atomic_ref<float>(const_cast<float&>(currentProgram().values[index]))
-        .load(std::memory_order_relaxed);
+    return programs_.value(program(), index);
 }
 
 void RepeatInstance::parameterName(int32_t index, char* text, std::size_t size) const {
@@ -164,9 +121,7 @@ void RepeatInstance::setProgram(int32_t program) {
     engineResetPending_.store(true, std::memory_order_release);
     currentProgram_.store(program, std::memory_order_relaxed);
     for (int32_t i = 0; i < kNumParams; ++i)
-        applyParameter(
-            i,
-            std::atomic_ref<float>(programs_[program].values[i]).load(std::memory_order_relaxed));
+        applyParameter(i, programs_.value(program, i));
 }
 
 bool RepeatInstance::programName(int32_t program, char* text, std::size_t size) const {
@@ -175,14 +130,14 @@ bool RepeatInstance::programName(int32_t program, char* text, std::size_t size) 
         return false;
     }
     char name[kProgramNameSize];
-    copyProgramName(programs_[program], name);
+    programs_.copyName(program, name);
     copyText(text, size, name);
     return true;
 }
 
 void RepeatInstance::setProgramName(const char* text) {
     if (text)
-        ::setProgramName(currentProgram(), text);
+        programs_.setName(program(), text);
 }
 
 bool RepeatInstance::copyProgram(int32_t destination) {
@@ -192,18 +147,18 @@ bool RepeatInstance::copyProgram(int32_t destination) {
     // through bytes, each value read and stored whole.
     if (destination != program()) {
         std::byte record[kProgramChunkSize];
-        copyRecords(record, &currentProgram(), 1);
-        loadRecords(&programs_[destination], record, 1);
+        programs_.copyRecords(program(), 1, record);
+        programs_.loadRecords(destination, 1, record);
     }
     return true;
 }
 
-std::span<const std::byte> RepeatInstance::bankBytes() const {
-    return {reinterpret_cast<const std::byte*>(programs_.get()), std::size_t(kBankChunkSize)};
+std::span<const std::byte> RepeatInstance::bankBytes() {
+    return programs_.bytes();
 }
 
-std::span<const std::byte> RepeatInstance::programBytes() const {
-    return {reinterpret_cast<const std::byte*>(&currentProgram()), std::size_t(kProgramChunkSize)};
+std::span<const std::byte> RepeatInstance::programBytes() {
+    return programs_.recordBytes(program());
 }
 
 bool RepeatInstance::loadBank(const void* data, std::size_t size) {
@@ -211,21 +166,19 @@ bool RepeatInstance::loadBank(const void* data, std::size_t size) {
         return false;
     // The content is taken as it comes; only the size decides. The bytes may be the bank's
     // own (a host handing back what bankBytes gave it): then there is nothing to copy.
-    if (data != programs_.get())
-        loadRecords(programs_.get(), static_cast<const std::byte*>(data), kNumPrograms);
+    programs_.loadRecords(0, kNumPrograms, static_cast<const std::byte*>(data));
     setProgram(program());
     return true;
 }
 
 void RepeatInstance::copyBank(void* destination) const {
-    copyRecords(static_cast<std::byte*>(destination), programs_.get(), kNumPrograms);
+    programs_.copyRecords(0, kNumPrograms, static_cast<std::byte*>(destination));
 }
 
 bool RepeatInstance::loadProgram(const void* data, std::size_t size) {
     if (!data || size != std::size_t(kProgramChunkSize))
         return false;
-    if (data != &currentProgram())
-        loadRecords(&currentProgram(), static_cast<const std::byte*>(data), 1);
+    programs_.loadRecords(program(), 1, static_cast<const std::byte*>(data));
     setProgram(program());
     return true;
 }

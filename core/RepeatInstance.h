@@ -5,7 +5,7 @@
 // control table and skins, and the formats reach it through that layer.
 //
 // Threads: construction, destruction, programs and state come from the host's main or
-// user-interface thread; setParameter and parameter from any thread; queueMidi,
+// user-interface thread, one call at a time; setParameter and parameter from any thread; queueMidi,
 // queueParameter and process from the audio thread, one call at a time. No call takes a lock,
 // and nothing on the audio path (queueing, process, setParameter) allocates.
 #pragma once
@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 // What a parameter is, for hosts that show their own controls.
@@ -39,7 +38,7 @@ public:
     RepeatInstance& operator=(const RepeatInstance&) = delete;
 
     // False when the program bank could not be allocated; such an instance must not be served.
-    bool isUsable() const { return programs_ != nullptr; }
+    bool isUsable() const { return programs_.isUsable(); }
 
     // Parameters 0..kNumParams - 1. An index outside that range is ignored (setters) or answers
     // 0, an empty text or false.
@@ -81,10 +80,11 @@ public:
     bool copyProgram(int32_t destination);
 
     // State: the bank (kBankChunkSize bytes, every program) and the current program
-    // (kProgramChunkSize bytes), as the live bytes of the bank. The views stay valid until the
-    // next load or program change.
-    std::span<const std::byte> bankBytes() const;
-    std::span<const std::byte> programBytes() const;
+    // (kProgramChunkSize bytes), as the live bytes of the bank (their unused bytes are written
+    // here the first time: see ProgramBank). The views stay valid until the next load or program
+    // change.
+    std::span<const std::byte> bankBytes();
+    std::span<const std::byte> programBytes();
     // Replaces the bank, or the current program, with bytes saved before, then reapplies the
     // current program. Any other size is refused (false) and changes nothing. data may point
     // into the instance's own bytes.
@@ -152,15 +152,13 @@ public:
 private:
     struct BlockTarget;
 
-    ProgramRecord& currentProgram() { return programs_[program()]; }
-    const ProgramRecord& currentProgram() const { return programs_[program()]; }
     void applyParameter(int32_t index, float value);
     void takeTempo(double tempo);
 
     RepeatEngine engine_;
     SkinCatalogue skins_;
     ControlTable controls_;
-    std::unique_ptr<ProgramRecord[]> programs_;
+    ProgramBank programs_;
     std::atomic<int32_t> currentProgram_{0};
     MidiEventQueue events_;
     std::atomic<bool> engineResetPending_{false}; // set by setProgram, applied by the audio thread

@@ -20,8 +20,6 @@ namespace {
 
 // The longest stored index text read; a longer value counts as unreadable.
 constexpr uint32_t kSkinIndexTextSize = 256;
-// The stream buffer the skin list is read through.
-constexpr std::size_t kListBufferSize = 1024;
 
 constexpr SkinColour kDefaultSkinColour{204, 255, 84, 0};
 
@@ -111,8 +109,11 @@ void SkinCatalogue::LoadSkins() {
     skinCount = 0;
     currentSkin = 0;
     storedIndexLength = -1;
-    RegistryKey key;
-    if (!key.openForQuery(kSkinRegistryKey)) {
+    char text[kSkinIndexTextSize];
+    uint32_t length = 0;
+    const StoredValue stored =
+        readStoredValue(kSkinRegistryKey, kSkinRegistryValue, text, sizeof text, &length);
+    if (stored == StoredValue::kNoKey) {
         // Before the store knows a skin: the built-in directory and the single default skin.
         useFallbackDirectory();
     } else {
@@ -121,21 +122,18 @@ void SkinCatalogue::LoadSkins() {
         char path[kMaxPath];
         if (joinPath(path, baseDirectory, {kSkinsFolderName, kSkinListFileName})) {
             if (std::FILE* list = std::fopen(path, "r")) {
-                // A buffer of its own spares the C library a file-system query for one.
-                char buffer[kListBufferSize];
-                std::setvbuf(list, buffer, _IOFBF, sizeof buffer);
+                // The scanner reads in blocks of its own: no stream buffer, and no file-system
+                // query for one.
+                std::setvbuf(list, nullptr, _IONBF, 0);
                 readSkinList(list);
                 std::fclose(list);
             }
         }
 
-        char text[kSkinIndexTextSize];
-        uint32_t length = 0;
-        if (key.queryValue(kSkinRegistryValue, text, sizeof text, &length)) {
+        if (stored == StoredValue::kRead) {
             currentSkin = parseSkinIndex(text, length);
             rememberStoredIndex(text, length);
         }
-        key.close();
     }
 
     if (skinCount == 0) {

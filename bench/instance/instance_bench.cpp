@@ -15,6 +15,8 @@
 // at 44100 Hz without a repeat.
 //
 //   KESTRA_BENCH_PLUGIN=path/Kestra.so  measures that module instead of the built one
+//   KESTRA_BENCH_CPU=N                  the core to pin to (default: the one it starts on)
+#include "bench/RatioReport.h"
 #include "engine/CaptureLoop.h"
 #include "host/PluginHost.h"
 
@@ -223,4 +225,13 @@ BENCHMARK(BM_InstanceResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Pinned to one core like the cost benchmarks, so that a creation and its floor run alike.
+int main(int argc, char** argv) {
+    kestra_bench::pinToOneCore();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -35,3 +35,16 @@ public:
 private:
     void* handle = nullptr;
 };
+
+// What reading one value of a key found.
+enum class StoredValue {
+    kNoKey,   // the key is missing or unreadable: openForQuery answers false
+    kNoValue, // the key is there; the value is missing, unreadable or longer than capacity
+    kRead,    // the value's bytes are in data, *length of them
+};
+
+// Reads one value of a key, as openForQuery followed by queryValue does. The file-backed store
+// opens the value's file first and looks at the key's folder only when that fails, so reading a
+// value that is there takes one walk of the path, not two.
+StoredValue readStoredValue(const char* keyPath, const char* name, char* data, uint32_t capacity,
+                            uint32_t* length);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <unistd.h>
@@ -14,8 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Paths are joined as text: the store reads one value per instance, and splitting a path into
+// components at every join costs more than the reading.
 struct FileKey {
-    fs::path folder;
+    std::string folder; // ends without a separator
 };
 
 FileKey* keyOf(void* handle) {
@@ -24,42 +27,39 @@ FileKey* keyOf(void* handle) {
 
 // A key or value name maps to one folder or file name: it may not be empty, climb out of its
 // folder or hold a separator.
-bool isPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
 // The store's root: <config>/registry/HKEY_LOCAL_MACHINE, or empty without a usable
 // configuration folder.
-fs::path storeRoot() {
-    fs::path config;
+std::string storeRoot() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') {
-        config = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/')
-            return {};
-        config = fs::path(home) / ".config";
-    }
-    return config / "registry" / "HKEY_LOCAL_MACHINE";
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/registry/HKEY_LOCAL_MACHINE";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/')
+        return {};
+    return std::string(home) + "/.config/registry/HKEY_LOCAL_MACHINE";
 }
 
 // The folder of a key path such as "Software\Vendor\Product", or empty when a part of it is
 // not a plain name.
-fs::path keyFolder(const char* keyPath) {
-    fs::path folder = storeRoot();
+std::string keyFolder(const char* keyPath) {
+    std::string folder = storeRoot();
     if (folder.empty())
         return {};
-    const std::string path = keyPath;
+    const std::string_view path = keyPath;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('\\', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = path.size();
-        const std::string part = path.substr(start, end - start);
+        const std::string_view part = path.substr(start, end - start);
         if (!isPlainName(part))
             return {};
-        folder /= part;
+        folder += '/';
+        folder += part;
         start = end + 1;
     }
     return folder;
@@ -70,14 +70,37 @@ bool isDirectory(const fs::path& folder) {
     return fs::is_directory(folder, error);
 }
 
+// Whether the key's folder exists and may be listed and searched. Through "." the one access
+// call also fails when the folder is missing or a file.
+bool isReadableFolder(const std::string& folder) {
+    return access((folder + "/.").c_str(), R_OK | X_OK) == 0;
+}
+
+// Reads a value's file into data; false when it is missing, unreadable or longer than capacity.
+bool readValueFile(const std::string& path, char* data, uint32_t capacity, uint32_t* length) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    // Read straight into data: no stream buffer, and no file-system query for one.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    // One byte past the capacity tells a value that does not fit from one that just fits.
+    std::size_t count = capacity > 0 ? std::fread(data, 1, capacity, file) : 0;
+    const bool fits = count < capacity || std::fgetc(file) == EOF;
+    const bool readable = !std::ferror(file);
+    std::fclose(file);
+    if (!fits || !readable)
+        return false;
+    *length = static_cast<uint32_t>(count);
+    return true;
+}
+
 } // namespace
 
 bool RegistryKey::openForQuery(const char* keyPath) {
     close();
     try {
-        fs::path folder = keyFolder(keyPath);
-        // Through "." the one access call also fails when the folder is missing or a file.
-        if (folder.empty() || access((folder / ".").c_str(), R_OK | X_OK) != 0)
+        std::string folder = keyFolder(keyPath);
+        if (folder.empty() || !isReadableFolder(folder))
             return false;
         handle = new FileKey{std::move(folder)};
         return true;
@@ -89,7 +112,7 @@ bool RegistryKey::openForQuery(const char* keyPath) {
 bool RegistryKey::createForSet(const char* keyPath) {
     close();
     try {
-        fs::path folder = keyFolder(keyPath);
+        std::string folder = keyFolder(keyPath);
         if (folder.empty())
             return false;
         std::error_code error;
@@ -112,24 +135,26 @@ bool RegistryKey::queryValue(const char* name, char* data, uint32_t capacity,
                              uint32_t* length) const {
     *length = 0;
     try {
-        if (!handle || !isPlainName(name))
-            return false;
-        std::FILE* file = std::fopen((keyOf(handle)->folder / name).c_str(), "rb");
-        if (!file)
-            return false;
-        // Read straight into data: no stream buffer, and no file-system query for one.
-        std::setvbuf(file, nullptr, _IONBF, 0);
-        // One byte past the capacity tells a value that does not fit from one that just fits.
-        std::size_t count = capacity > 0 ? std::fread(data, 1, capacity, file) : 0;
-        const bool fits = count < capacity || std::fgetc(file) == EOF;
-        const bool readable = !std::ferror(file);
-        std::fclose(file);
-        if (!fits || !readable)
-            return false;
-        *length = static_cast<uint32_t>(count);
-        return true;
+        return handle && isPlainName(name) &&
+               readValueFile(keyOf(handle)->folder + '/' + name, data, capacity, length);
     } catch (...) {
         return false;
+    }
+}
+
+StoredValue readStoredValue(const char* keyPath, const char* name, char* data, uint32_t capacity,
+                            uint32_t* length) {
+    *length = 0;
+    try {
+        const std::string folder = keyFolder(keyPath);
+        if (folder.empty())
+            return StoredValue::kNoKey;
+        // A value read proves its key's folder there and searchable.
+        if (isPlainName(name) && readValueFile(folder + '/' + name, data, capacity, length))
+            return StoredValue::kRead;
+        return isReadableFolder(folder) ? StoredValue::kNoValue : StoredValue::kNoKey;
+    } catch (...) {
+        return StoredValue::kNoKey;
     }
 }
 
@@ -139,9 +164,8 @@ bool RegistryKey::setStringValue(const char* name, const char* text, uint32_t le
             return false;
         // Written beside the value and renamed over it, so that a reader in another process
         // sees the old value or the new one, never a part.
-        const fs::path target = keyOf(handle)->folder / name;
-        fs::path temporary = target;
-        temporary += "." + std::to_string(getpid()) + ".new";
+        const std::string target = keyOf(handle)->folder + '/' + name;
+        const std::string temporary = target + "." + std::to_string(getpid()) + ".new";
         std::FILE* file = std::fopen(temporary.c_str(), "wb");
         if (!file)
             return false;

@@ -54,3 +54,13 @@ bool RegistryKey::setStringValue(const char* name, const char* text, uint32_t le
     return handle && RegSetValueExA(keyOf(handle), name, 0, REG_SZ,
                                     reinterpret_cast<const BYTE*>(text), length) == ERROR_SUCCESS;
 }
+
+StoredValue readStoredValue(const char* keyPath, const char* name, char* data, uint32_t capacity,
+                            uint32_t* length) {
+    *length = 0;
+    RegistryKey key;
+    if (!key.openForQuery(keyPath))
+        return StoredValue::kNoKey;
+    return key.queryValue(name, data, capacity, length) ? StoredValue::kRead
+                                                        : StoredValue::kNoValue;
+}

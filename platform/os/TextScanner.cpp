@@ -22,49 +22,19 @@ void store(char* text, std::size_t capacity, std::size_t& length, int c) {
 
 } // namespace
 
-// The POSIX stream lock; the Windows C runtime reads with a lock per character.
-#ifdef _WIN32
+// A start that is not the whole mark is read as it is: the first block holds the file's first
+// three bytes whenever it has them, since fread answers short only at the end or an error.
 TextScanner::TextScanner(std::FILE* stream) : stream(stream) {
-    skipByteOrderMark();
-}
-TextScanner::~TextScanner() = default;
-int TextScanner::next() {
-    return std::getc(stream);
-}
-#else
-TextScanner::TextScanner(std::FILE* stream) : stream(stream) {
-    flockfile(stream);
-    skipByteOrderMark();
-}
-TextScanner::~TextScanner() {
-    funlockfile(stream);
-}
-int TextScanner::next() {
-    return getc_unlocked(stream);
-}
-#endif
-
-// Only one character can be pushed back, so a start that is not the whole mark is read again
-// from where it began; on a stream that cannot seek, a first byte other than the mark's is
-// still pushed back, and only a partial mark (no text any reader accepts) is lost.
-void TextScanner::skipByteOrderMark() {
-    const long start = std::ftell(stream);
-    const int first = next();
-    if (first != 0xEF) {
-        if (first != EOF)
-            unread(first);
-        return;
-    }
-    char mark[kByteOrderMarkSize] = {static_cast<char>(first)};
-    std::size_t length = 1;
-    for (int c; length < kByteOrderMarkSize && (c = next()) != EOF; ++length)
-        mark[length] = static_cast<char>(c);
-    if (!startsWithByteOrderMark(mark, length) && start >= 0)
-        std::fseek(stream, start, SEEK_SET);
+    if (fill() && startsWithByteOrderMark(buffer, length))
+        position = kByteOrderMarkSize;
 }
 
-void TextScanner::unread(int c) {
-    std::ungetc(c, stream);
+// The end, once met, stays: the stream is not asked again.
+bool TextScanner::fill() {
+    position = 0;
+    length = ended ? 0 : std::fread(buffer, 1, sizeof buffer, stream);
+    ended = length < sizeof buffer;
+    return length > 0;
 }
 
 void TextScanner::skipSpace() {
@@ -73,7 +43,7 @@ void TextScanner::skipSpace() {
         c = next();
     while (isSpace(c));
     if (c != EOF)
-        unread(c);
+        unread();
 }
 
 bool TextScanner::atEnd() {
@@ -81,7 +51,7 @@ bool TextScanner::atEnd() {
     const int c = next();
     if (c == EOF)
         return true;
-    unread(c);
+    unread();
     return false;
 }
 
@@ -93,7 +63,7 @@ bool TextScanner::readInt(int32_t* value) {
         c = next();
     if (!isDigit(c)) {
         if (c != EOF)
-            unread(c);
+            unread();
         return false;
     }
     // Accumulated as a magnitude in 64 bits and held at the first value past the 32-bit range.
@@ -104,7 +74,7 @@ bool TextScanner::readInt(int32_t* value) {
             magnitude = magnitude * 10 + (c - '0');
     }
     if (c != EOF)
-        unread(c);
+        unread();
     if (negative)
         *value = static_cast<int32_t>(magnitude >= kLimit ? -kLimit : -magnitude);
     else
@@ -121,7 +91,7 @@ bool TextScanner::readWord(char* text, std::size_t capacity) {
     for (; c != EOF && !isSpace(c); c = next())
         store(text, capacity, length, c);
     if (c != EOF)
-        unread(c);
+        unread();
     if (capacity > 0)
         text[length] = 0;
     return true;
@@ -134,7 +104,7 @@ bool TextScanner::readUntil(char end, char* text, std::size_t capacity) {
     for (; c != EOF && c != static_cast<unsigned char>(end); c = next(), ++count)
         store(text, capacity, length, c);
     if (c != EOF)
-        unread(c);
+        unread();
     if (count == 0)
         return false;
     if (capacity > 0)
@@ -147,6 +117,6 @@ bool TextScanner::expect(char c) {
     if (found == static_cast<unsigned char>(c))
         return true;
     if (found != EOF)
-        unread(found);
+        unread();
     return false;
 }

@@ -4,8 +4,10 @@
 // buffer, so nothing in a file can overrun a field.
 //
 // Each read answers whether the field matched; a field that does not match (or meets the end
-// of the stream) stops a record, as it stops scanf. Lookahead is one character, pushed back
-// with ungetc, exactly like scanf's.
+// of the stream) stops a record, as it stops scanf; the one character of lookahead a field
+// reads past is left for the next field, as scanf leaves it. The stream is read in blocks into
+// the scanner's own buffer (a small file in one read), so its position afterwards lies past
+// what was scanned.
 #pragma once
 
 #include <cstddef>
@@ -22,11 +24,9 @@ inline bool startsWithByteOrderMark(const char* text, std::size_t length) {
 
 class TextScanner {
 public:
-    // Holds the stream's lock from here to the destructor, so that each character costs no
-    // lock of its own. A UTF-8 byte-order mark at the stream's position (a file's start) is
-    // read past; anything else there is left for the first read.
+    // A UTF-8 byte-order mark at the stream's position (a file's start) is read past; anything
+    // else there is left for the first read.
     explicit TextScanner(std::FILE* stream);
-    ~TextScanner();
     TextScanner(const TextScanner&) = delete;
     TextScanner& operator=(const TextScanner&) = delete;
 
@@ -46,9 +46,20 @@ public:
     bool atEnd();
 
 private:
-    void skipByteOrderMark();
-    int next();
-    void unread(int c);
+    static constexpr std::size_t kBufferSize = 4096;
+
+    bool fill();
+    int next() {
+        if (position == length && !fill())
+            return EOF;
+        return static_cast<unsigned char>(buffer[position++]);
+    }
+    // Gives back the character next() has just answered (never EOF).
+    void unread() { --position; }
 
     std::FILE* stream;
+    std::size_t position = 0;
+    std::size_t length = 0;
+    bool ended = false;
+    char buffer[kBufferSize];
 };

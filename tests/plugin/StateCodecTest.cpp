@@ -39,7 +39,7 @@ Bytes legacyState(const char (&magic)[5], std::vector<uint32_t> words, const Byt
     return bytes;
 }
 
-Bytes bankOf(const RepeatInstance& instance) {
+Bytes bankOf(RepeatInstance& instance) {
     const auto bytes = instance.bankBytes();
     return Bytes(bytes.begin(), bytes.end());
 }

@@ -72,6 +72,24 @@ TEST(RegistryTest, FileStoreKeepsTheExactBytesWithoutATerminator) {
 }
 #endif
 
+// One value read in one call answers what openForQuery and queryValue answer one after the other.
+TEST(RegistryTest, ReadingOneValueTellsAMissingKeyFromAMissingValue) {
+    FreshSettingsStore store(KESTRA_TEST_WORK_DIR);
+    char data[8] = {};
+    uint32_t length = 99;
+    EXPECT_EQ(readStoredValue(kKey, "value", data, sizeof data, &length), StoredValue::kNoKey);
+    EXPECT_EQ(length, 0u);
+    RegistryKey writer;
+    ASSERT_TRUE(writer.createForSet(kKey));
+    EXPECT_EQ(readStoredValue(kKey, "value", data, sizeof data, &length), StoredValue::kNoValue);
+    ASSERT_TRUE(writer.setStringValue("value", "12345", 5));
+    ASSERT_EQ(readStoredValue(kKey, "value", data, sizeof data, &length), StoredValue::kRead);
+    EXPECT_EQ(textOf(data, length), "12345");
+    EXPECT_EQ(readStoredValue(kKey, "value", data, 4, &length), StoredValue::kNoValue)
+        << "does not fit";
+    EXPECT_EQ(length, 0u);
+}
+
 TEST(RegistryTest, AClosedKeyAnswersNothing) {
     RegistryKey key;
     char data[4];

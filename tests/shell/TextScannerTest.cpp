@@ -128,4 +128,27 @@ TEST(TextScannerTest, AnEmptyRunDoesNotMatch) {
     EXPECT_STREQ(word, "rest");
 }
 
+// Files longer than the scanner's block: a field across a block edge is read whole, and the one
+// character of lookahead left at an edge is the next field's.
+TEST(TextScannerTest, FieldsAcrossBlockEdgesReadAsInOneBlock) {
+    for (std::size_t lead : {4090u, 4093u, 4094u, 4095u, 4096u, 8190u}) {
+        Stream stream(std::string(lead, ' ') + "123456 word$" + std::string(5000, 'r') + "$ -7");
+        TextScanner in(stream.file);
+        int32_t number = 0;
+        ASSERT_TRUE(in.readInt(&number)) << lead;
+        EXPECT_EQ(number, 123456) << lead;
+        char word[8];
+        ASSERT_TRUE(in.readUntil('$', word, sizeof word)) << lead;
+        EXPECT_STREQ(word, " word") << lead;
+        EXPECT_TRUE(in.expect('$')) << lead;
+        char run[4];
+        ASSERT_TRUE(in.readUntil('$', run, sizeof run)) << lead;
+        EXPECT_STREQ(run, "rrr") << lead;
+        EXPECT_TRUE(in.expect('$')) << lead;
+        ASSERT_TRUE(in.readInt(&number)) << lead;
+        EXPECT_EQ(number, -7) << lead;
+        EXPECT_TRUE(in.atEnd()) << lead;
+    }
+}
+
 } // namespace
