@@ -115,9 +115,9 @@ void SoxCopy(benchmark::State& state) {
 void KestraRender(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(0));
     measure(state, kLight,
-            {KESTRA_RENDER_PATH, inputFor(minutes).string(),
-             (kFolder / "render-out.wav").string(), "-y", "-q", "--notes", "50@10:20,52@400:500",
-             "--filter", "lp", "--pad", "0.3,0->0.5,0.8@200:240"});
+            {KESTRA_RENDER_PATH, inputFor(minutes).string(), (kFolder / "render-out.wav").string(),
+             "-y", "-q", "--notes", "50@10:20,52@400:500", "--filter", "lp", "--pad",
+             "0.3,0->0.5,0.8@200:240"});
 }
 
 // The pad held on the low-pass, resonance 1, from the first second to the end: the filter runs

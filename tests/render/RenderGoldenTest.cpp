@@ -35,7 +35,7 @@ struct GoldenCase {
 };
 
 const std::vector<std::string> kBusyScene = {
-    "-q", "-y", "--filter", "lp", "--resonance", "1", "--pad", "0.3,0.2->0.6,0.7@0.1s:7s",
+    "-q",      "-y",    "--filter", "lp", "--resonance", "1", "--pad", "0.3,0.2->0.6,0.7@0.1s:7s",
     "--notes", "50@4:6"};
 
 std::vector<std::string> withScene(std::vector<std::string> options) {
