@@ -297,6 +297,64 @@ TEST_F(SafeOutput, AFullDiskFailsEveryOutputAndKeepsTheOldOne) {
     }
 }
 
+// A disk that fills up early in a long render, while the input is read ahead and rendered chunks
+// wait to be written: the run fails as when the last write fails, with the cause named, the old
+// file kept and no temporary file left.
+TEST_F(SafeOutput, ADiskFullEarlyInALongRenderFailsItWhole) {
+    Wave input;
+    input.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    input.samples = {noise(10 * 44100, 5), noise(10 * 44100, 6)};
+    writeWave(folder / "long.wav", input);
+    fs::create_directories(folder / "ok");
+    const std::vector<std::string> fixtures = folder.names();
+    ProgramSetting setting;
+    setting.folder = folder.path();
+    setting.environment = {{"XDG_CONFIG_HOME", folder.configFolder().string()}};
+    const struct {
+        std::string output;
+        std::vector<std::string> type;
+        std::string message;
+    } cases[] = {
+        {"out.wav", {}, "cannot write out.wav: file too large"},
+        {"out.flac", {}, "cannot write out.flac: file too large"},
+        {"-", {"--type", "au"}, "cannot write standard output: file too large"},
+    };
+    for (const auto& c : cases) {
+        const bool toStandardOutput = c.output == "-";
+        const std::string kept = toStandardOutput ? "stdout.au" : c.output;
+        const auto argumentsFor = [&](const std::string& name) {
+            std::vector<std::string> arguments = {"--plugin", folder.plugin().string(),
+                                                  "-y",       "-q",
+                                                  "long.wav", name,
+                                                  "--filter", "lp",
+                                                  "--pad",    "0.3,0.2@0s:10s"};
+            arguments.insert(arguments.end(), c.type.begin(), c.type.end());
+            return arguments;
+        };
+        ProgramSetting whole = setting;
+        if (toStandardOutput)
+            whole.standardOutput = folder / "ok" / kept;
+        const ProgramRun good = runProgram(argumentsFor(toStandardOutput ? c.output : "ok/" + kept),
+                                           whole, folder.configFolder());
+        ASSERT_EQ(good.exitCode, 0) << c.output << ": " << good.err;
+
+        writeOld(kept);
+        ProgramSetting full = setting;
+        // Two seconds of the ten: some chunks written, more on their way.
+        full.fileSizeLimit = fs::file_size(folder / "ok" / kept) / 5;
+        if (toStandardOutput)
+            full.standardOutput = folder / kept;
+        const ProgramRun run = runProgram(argumentsFor(c.output), full, folder.configFolder());
+        EXPECT_EQ(run.exitCode, 1) << c.output;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.output << ": " << run.err;
+        if (!toStandardOutput) {
+            EXPECT_EQ(fileBytes(folder / kept), oldBytes) << c.output;
+        }
+        fs::remove(folder / kept);
+        EXPECT_EQ(folder.names(), fixtures) << c.output;
+    }
+}
+
 // Signals that follow the first, as two or three quick Ctrl-C give, wait for the cleanup: no
 // temporary file is left, whatever the timing.
 TEST_F(SafeOutput, RepeatedInterruptsLeaveNoTemporaryFile) {
