@@ -44,9 +44,12 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
     const auto expected = input.expectedFrames();
     // Reading and writing run on threads of their own, a few chunks ahead and behind, so that
     // a render takes about as long as its slowest part rather than all three together. The
-    // plug-in is played on this thread alone, block after block.
-    ReadAhead reading(input, chunk);
-    WriteBehind writing(output, chunk);
+    // plug-in is played on this thread alone, block after block. A source that may stall (a pipe
+    // from another program) is rendered on this thread alone, chunk after chunk: a failed write
+    // (a full disk) is then reported at once, not after a read that waits on that program.
+    const bool threaded = !input.mayStall();
+    ReadAhead reading(input, chunk, threaded);
+    WriteBehind writing(output, chunk, threaded);
     const std::size_t inputCount = static_cast<std::size_t>(std::max(plugin.inputCount(), 2));
     const std::size_t outputCount = static_cast<std::size_t>(std::max(plugin.outputCount(), 2));
     std::vector<std::vector<float>> inputs(inputCount, std::vector<float>(block));

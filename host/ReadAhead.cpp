@@ -20,22 +20,32 @@ std::size_t readFully(AudioSource& source, StereoAudio& chunk, std::size_t frame
 
 } // namespace
 
-ReadAhead::ReadAhead(AudioSource& source, std::size_t chunkFrames)
-    : source(source), chunkFrames(chunkFrames), ring(kChunksAhead, chunkFrames),
-      reader([this] { readAll(); }) {}
+ReadAhead::ReadAhead(AudioSource& source, std::size_t chunkFrames, bool ownThread)
+    : source(source), chunkFrames(chunkFrames), ring(kChunksAhead, chunkFrames) {
+    if (ownThread)
+        reader = std::thread([this] { readAll(); });
+}
 
 ReadAhead::~ReadAhead() {
     ring.stop();
-    reader.join();
+    if (reader.joinable())
+        reader.join();
+}
+
+bool ReadAhead::readChunk() {
+    ChunkRing::Chunk* chunk = ring.nextFree();
+    if (!chunk)
+        return false;
+    chunk->frames = readFully(source, chunk->audio, chunkFrames);
+    if (chunk->frames == 0)
+        return false;
+    ring.publish();
+    return true;
 }
 
 void ReadAhead::readAll() {
     try {
-        for (ChunkRing::Chunk* chunk; (chunk = ring.nextFree()) != nullptr;) {
-            chunk->frames = readFully(source, chunk->audio, chunkFrames);
-            if (chunk->frames == 0)
-                break;
-            ring.publish();
+        while (readChunk()) {
         }
     } catch (...) {
         failure = std::current_exception();
@@ -44,6 +54,8 @@ void ReadAhead::readAll() {
 }
 
 const ChunkRing::Chunk* ReadAhead::next() {
+    if (!reader.joinable())
+        return readChunk() ? ring.nextFilled() : nullptr;
     const ChunkRing::Chunk* chunk = ring.nextFilled();
     if (!chunk && failure)
         std::rethrow_exception(failure);

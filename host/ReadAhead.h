@@ -2,7 +2,8 @@
 // The reading side of a render: a thread of its own reads the source into a ring of chunks a few
 // chunks ahead of the renderer, so that decoding runs while the plug-in plays. Each chunk is as
 // full as the source can make it (a pipe may deliver less than asked before its end); the source
-// is read until it gives nothing more.
+// is read until it gives nothing more. Without a thread of its own, it reads one chunk on the
+// caller's thread when asked.
 #pragma once
 
 #include "host/AudioStream.h"
@@ -14,7 +15,7 @@
 
 class ReadAhead {
 public:
-    ReadAhead(AudioSource& source, std::size_t chunkFrames);
+    ReadAhead(AudioSource& source, std::size_t chunkFrames, bool ownThread);
     // Stops the thread once its read in progress returns.
     ~ReadAhead();
 
@@ -28,6 +29,8 @@ public:
     void release();
 
 private:
+    // Fills and publishes the next chunk; false at the source's end or once stopped.
+    bool readChunk();
     void readAll();
 
     AudioSource& source;

@@ -8,8 +8,11 @@ constexpr std::size_t kChunksBehind = 4;
 
 } // namespace
 
-WriteBehind::WriteBehind(AudioSink& sink, std::size_t chunkFrames)
-    : sink(sink), ring(kChunksBehind, chunkFrames), writer([this] { writeAll(); }) {}
+WriteBehind::WriteBehind(AudioSink& sink, std::size_t chunkFrames, bool ownThread)
+    : sink(sink), ring(kChunksBehind, chunkFrames) {
+    if (ownThread)
+        writer = std::thread([this] { writeAll(); });
+}
 
 WriteBehind::~WriteBehind() {
     ring.stop();
@@ -17,12 +20,15 @@ WriteBehind::~WriteBehind() {
         writer.join();
 }
 
+void WriteBehind::writeChunk(const ChunkRing::Chunk& chunk) {
+    sink.write(chunk.audio.left.data(), chunk.audio.right.data(), chunk.frames);
+    ring.release();
+}
+
 void WriteBehind::writeAll() {
     try {
-        for (const ChunkRing::Chunk* chunk; (chunk = ring.nextFilled()) != nullptr;) {
-            sink.write(chunk->audio.left.data(), chunk->audio.right.data(), chunk->frames);
-            ring.release();
-        }
+        for (const ChunkRing::Chunk* chunk; (chunk = ring.nextFilled()) != nullptr;)
+            writeChunk(*chunk);
     } catch (...) {
         failure = std::current_exception();
         ring.stop();
@@ -39,11 +45,14 @@ ChunkRing::Chunk& WriteBehind::next() {
 
 void WriteBehind::publish() {
     ring.publish();
+    if (!writer.joinable())
+        writeChunk(*ring.nextFilled());
 }
 
 void WriteBehind::finish() {
     ring.close();
-    writer.join();
+    if (writer.joinable())
+        writer.join();
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -2,7 +2,8 @@
 // The writing side of a render: the renderer fills chunks of a ring and a thread of its own
 // hands them to the sink in order, so that encoding and writing run while the plug-in plays.
 // The first error of the sink stops the writing; the renderer meets it at its next chunk or at
-// finish().
+// finish(). Without a thread of its own, it writes each chunk on the caller's thread as it is
+// handed over.
 #pragma once
 
 #include "host/AudioStream.h"
@@ -14,7 +15,7 @@
 
 class WriteBehind {
 public:
-    WriteBehind(AudioSink& sink, std::size_t chunkFrames);
+    WriteBehind(AudioSink& sink, std::size_t chunkFrames, bool ownThread);
     // Stops the thread once its write in progress returns; chunks not yet written are dropped.
     ~WriteBehind();
 
@@ -30,6 +31,7 @@ public:
     void finish();
 
 private:
+    void writeChunk(const ChunkRing::Chunk& chunk);
     void writeAll();
 
     AudioSink& sink;

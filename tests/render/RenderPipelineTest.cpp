@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The render's reading and writing threads: audio comes through whole and in order whatever the
-// sizes of the reads, an error on either side reaches the renderer with its message, and a
-// render abandoned midway stops both threads.
+// The render's reading and writing sides, on threads of their own and on the caller's: audio
+// comes through whole and in order whatever the sizes of the reads, an error on either side
+// reaches the renderer with its message, and a render abandoned midway stops both threads.
 #include "host/ReadAhead.h"
 #include "host/RenderError.h"
 #include "host/WriteBehind.h"
@@ -67,8 +67,9 @@ private:
 };
 
 // Every frame of the source, chunk by chunk through ReadAhead.
-StereoAudio readAll(AudioSource& source, std::vector<std::size_t>* chunkSizes = nullptr) {
-    ReadAhead reading(source, kChunkFrames);
+StereoAudio readAll(AudioSource& source, bool ownThread,
+                    std::vector<std::size_t>* chunkSizes = nullptr) {
+    ReadAhead reading(source, kChunkFrames, ownThread);
     StereoAudio all;
     while (const ChunkRing::Chunk* chunk = reading.next()) {
         all.left.insert(all.left.end(), chunk->audio.left.begin(),
@@ -92,8 +93,8 @@ bool isCount(const StereoAudio& audio, std::size_t length) {
 }
 
 // Hands `chunks` chunks of the count to the sink through WriteBehind, then finishes.
-void writeCount(AudioSink& sink, std::size_t chunks) {
-    WriteBehind writing(sink, kChunkFrames);
+void writeCount(AudioSink& sink, std::size_t chunks, bool ownThread) {
+    WriteBehind writing(sink, kChunkFrames, ownThread);
     for (std::size_t c = 0; c < chunks; ++c) {
         ChunkRing::Chunk& chunk = writing.next();
         for (std::size_t i = 0; i < kChunkFrames; ++i) {
@@ -111,42 +112,50 @@ TEST(RenderPipeline, ReadingDeliversEverySampleInOrderInFullChunks) {
         std::size_t length;
         std::size_t most;
     } cases[] = {{0, 4096}, {1, 4096}, {4096, 4096}, {50000, 4096}, {50000, 1000}, {50000, 1}};
-    for (const auto& c : cases) {
-        CountingSource source(c.length, c.most);
-        std::vector<std::size_t> sizes;
-        EXPECT_TRUE(isCount(readAll(source, &sizes), c.length)) << c.length << "/" << c.most;
-        // Every chunk but the last is full, however short the reads.
-        for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
-            EXPECT_EQ(sizes[i], kChunkFrames) << c.length << "/" << c.most << " chunk " << i;
-    }
+    for (const bool ownThread : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.length << " frames, reads of at most " << c.most
+                                            << (ownThread ? ", own thread" : ", caller's"));
+            CountingSource source(c.length, c.most);
+            std::vector<std::size_t> sizes;
+            EXPECT_TRUE(isCount(readAll(source, ownThread, &sizes), c.length));
+            // Every chunk but the last is full, however short the reads.
+            for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+                EXPECT_EQ(sizes[i], kChunkFrames) << "chunk " << i;
+        }
 }
 
 TEST(RenderPipeline, WritingHandsEveryChunkToTheSinkInOrder) {
-    for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(2)}) {
-        RecordingSink sink(0, delay);
-        writeCount(sink, 40);
-        EXPECT_TRUE(isCount(sink.audio, 40 * kChunkFrames)) << delay.count() << " ms a write";
-    }
+    for (const bool ownThread : {true, false})
+        for (const auto delay : {std::chrono::milliseconds(0), std::chrono::milliseconds(2)}) {
+            RecordingSink sink(0, delay);
+            writeCount(sink, 40, ownThread);
+            EXPECT_TRUE(isCount(sink.audio, 40 * kChunkFrames))
+                << delay.count() << " ms a write" << (ownThread ? ", own thread" : ", caller's");
+        }
 }
 
 TEST(RenderPipeline, AFailureOnEitherSideReachesTheRendererWithItsMessage) {
-    CountingSource failing(1000000, kChunkFrames, 10 * kChunkFrames);
-    try {
-        readAll(failing);
-        ADD_FAILURE() << "the source's failure was not passed on";
-    } catch (const RenderError& error) {
-        EXPECT_STREQ(error.what(), "cannot read the source: input/output error");
+    for (const bool ownThread : {true, false}) {
+        SCOPED_TRACE(ownThread ? "own threads" : "the caller's thread");
+        CountingSource failing(1000000, kChunkFrames, 10 * kChunkFrames);
+        try {
+            readAll(failing, ownThread);
+            ADD_FAILURE() << "the source's failure was not passed on";
+        } catch (const RenderError& error) {
+            EXPECT_STREQ(error.what(), "cannot read the source: input/output error");
+        }
+        RecordingSink full(3);
+        try {
+            writeCount(full, 40, ownThread);
+            ADD_FAILURE() << "the sink's failure was not passed on";
+        } catch (const RenderError& error) {
+            EXPECT_STREQ(error.what(), "cannot write out.wav: no space left on device");
+        }
+        // Nothing is written after the failure.
+        EXPECT_EQ(full.writes, 3u);
+        EXPECT_TRUE(isCount(full.audio, 2 * kChunkFrames));
     }
-    RecordingSink full(3);
-    try {
-        writeCount(full, 40);
-        ADD_FAILURE() << "the sink's failure was not passed on";
-    } catch (const RenderError& error) {
-        EXPECT_STREQ(error.what(), "cannot write out.wav: no space left on device");
-    }
-    // Nothing is written after the failure.
-    EXPECT_EQ(full.writes, 3u);
-    EXPECT_TRUE(isCount(full.audio, 2 * kChunkFrames));
 }
 
 // A sink whose writes wait until it is opened; it tells when the first one began.
@@ -173,8 +182,8 @@ TEST(RenderPipeline, ARenderAbandonedMidwayStopsBothThreads) {
     stalled.gate = opening.get_future().share();
     std::thread opener;
     {
-        ReadAhead reading(endless, kChunkFrames);
-        WriteBehind writing(stalled, kChunkFrames);
+        ReadAhead reading(endless, kChunkFrames, true);
+        WriteBehind writing(stalled, kChunkFrames, true);
         for (int c = 0; c < 3; ++c) {
             ASSERT_NE(reading.next(), nullptr);
             reading.release();

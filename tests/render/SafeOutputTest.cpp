@@ -355,6 +355,68 @@ TEST_F(SafeOutput, ADiskFullEarlyInALongRenderFailsItWhole) {
     }
 }
 
+// Standard input from a program that stalls after a second and a half, and a disk that fills
+// up before then: the error is reported at once, as when the input is a file, without waiting for
+// more input.
+TEST_F(SafeOutput, AFullDiskIsReportedWhileTheInputStalls) {
+    int feed[2];
+    ASSERT_EQ(pipe(feed), 0);
+    const std::string plugin = folder.plugin().string();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(feed[1]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100 * 1024, 100 * 1024};
+        if (dup2(feed[0], STDIN_FILENO) < 0 || chdir(folder.path().c_str()) != 0 ||
+            !freopen("err.txt", "w", stderr) || setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+            setenv("XDG_CONFIG_HOME", folder.configFolder().c_str(), 1) != 0)
+            _exit(127);
+        std::vector<std::string> arguments = {"--plugin", plugin, "-", "out.wav", "-y", "-q"};
+        execRender(arguments);
+    }
+    close(feed[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    // A 16-bit WAV header (44 bytes) promising ten minutes, a second and a half of them, then
+    // nothing.
+    Wave tiny;
+    tiny.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    tiny.samples = {{0.0f}, {0.0f}};
+    writeWave(folder / "tiny.wav", tiny);
+    std::vector<uint8_t> header = fileBytes(folder / "tiny.wav");
+    fs::remove(folder / "tiny.wav");
+    ASSERT_EQ(header.size(), 48u);
+    header.resize(44);
+    const uint32_t dataBytes = 600u * 44100u * 4u;
+    std::memcpy(header.data() + 40, &dataBytes, 4);
+    std::thread feeder([&] {
+        const std::vector<uint8_t> audio(66150 * 4, 0);
+        if (write(feed[1], header.data(), header.size()) > 0)
+            for (std::size_t done = 0; done < audio.size();) {
+                const ssize_t written = write(feed[1], audio.data() + done, audio.size() - done);
+                if (written <= 0)
+                    break;
+                done += static_cast<std::size_t>(written);
+            }
+    });
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    close(feed[1]);
+    feeder.join();
+    ASSERT_TRUE(ended) << "the program waited for its input instead of reporting the full disk";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(fileText(folder / "err.txt").find("cannot write out.wav: file too large"),
+              std::string::npos)
+        << fileText(folder / "err.txt");
+}
+
 // Signals that follow the first, as two or three quick Ctrl-C give, wait for the cleanup: no
 // temporary file is left, whatever the timing.
 TEST_F(SafeOutput, RepeatedInterruptsLeaveNoTemporaryFile) {
