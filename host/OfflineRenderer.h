@@ -5,8 +5,9 @@
 // suspends the plug-in at the end. Audio streams through in chunks of whole blocks, so memory
 // does not grow with the length of the input: the source is read a few chunks ahead and the
 // sink written a few chunks behind, each on a thread of its own (ReadAhead, WriteBehind), while
-// the plug-in plays on the calling thread. The source and the sink are used by those threads
-// alone until render returns; progress is called on the calling thread as chunks are played.
+// the plug-in plays on the calling thread; a source that may stall (a pipe) is read, played and
+// written on the calling thread alone. The source and the sink are used by those threads alone
+// until render returns; progress is called on the calling thread as chunks are played.
 #pragma once
 
 #include "host/AudioStream.h"

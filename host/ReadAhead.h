@@ -23,7 +23,7 @@ public:
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     // The source's next chunk, in order, waiting for it; nullptr at the end. Rethrows what the
-    // source threw.
+    // source threw. Each chunk is released before the next is asked for.
     const ChunkRing::Chunk* next();
     // The chunk next gave is used up.
     void release();
