@@ -408,8 +408,9 @@ TEST_F(SafeOutput, AFullDiskIsReportedWhileTheInputStalls) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
-    close(feed[1]);
+    // The program's end closed the pipe's other side, so the feeder's last write has returned.
     feeder.join();
+    close(feed[1]);
     ASSERT_TRUE(ended) << "the program waited for its input instead of reporting the full disk";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_NE(fileText(folder / "err.txt").find("cannot write out.wav: file too large"),
