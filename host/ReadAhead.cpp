@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/ReadAhead.h"
 
+#include "host/InterruptCleanup.h"
+
 namespace {
 
 // Chunks read ahead: enough to ride out a slow read, few enough to stay small.
@@ -22,8 +24,10 @@ std::size_t readFully(AudioSource& source, StereoAudio& chunk, std::size_t frame
 
 ReadAhead::ReadAhead(AudioSource& source, std::size_t chunkFrames, bool ownThread)
     : source(source), chunkFrames(chunkFrames), ring(kChunksAhead, chunkFrames) {
-    if (ownThread)
+    if (ownThread) {
+        const interrupt_cleanup::WorkerSignalMask mask;
         reader = std::thread([this] { readAll(); });
+    }
 }
 
 ReadAhead::~ReadAhead() {

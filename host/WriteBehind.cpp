@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/WriteBehind.h"
 
+#include "host/InterruptCleanup.h"
+
 namespace {
 
 // Chunks waiting to be written: enough to ride out a slow write, few enough to stay small.
@@ -10,8 +12,10 @@ constexpr std::size_t kChunksBehind = 4;
 
 WriteBehind::WriteBehind(AudioSink& sink, std::size_t chunkFrames, bool ownThread)
     : sink(sink), ring(kChunksBehind, chunkFrames) {
-    if (ownThread)
+    if (ownThread) {
+        const interrupt_cleanup::WorkerSignalMask mask;
         writer = std::thread([this] { writeAll(); });
+    }
 }
 
 WriteBehind::~WriteBehind() {
