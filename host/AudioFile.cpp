@@ -203,6 +203,8 @@ AudioFileReader::AudioFileReader(const std::string& path) : path(path) {
         if (isatty(STDIN_FILENO))
             throw RenderError("standard input is a terminal, not audio (pipe a file into it)");
         const StandardInput input = openStandardInput();
+        struct stat status {};
+        fromPipe = fstat(input.descriptor, &status) != 0 || !S_ISREG(status.st_mode);
         file.reset(
             sf_open_fd(input.descriptor, SFM_READ, &info, input.spooled ? SF_TRUE : SF_FALSE));
         if (!file)

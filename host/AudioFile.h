@@ -21,6 +21,7 @@ public:
 
     std::size_t read(float* left, float* right, std::size_t frames) override;
     std::optional<std::size_t> expectedFrames() const override;
+    bool mayStall() const override { return fromPipe; }
 
     int sampleRate() const { return info.samplerate; }
     int channels() const { return info.channels; }
@@ -37,6 +38,7 @@ private:
     std::vector<float> interleaved;
     std::size_t framesRead = 0;
     bool ended = false;
+    bool fromPipe = false;
 };
 
 struct OutputFormat {

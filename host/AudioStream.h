@@ -14,6 +14,9 @@ public:
     virtual std::size_t read(float* left, float* right, std::size_t frames) = 0;
     // The length the source expects to deliver, when it is known before the end.
     virtual std::optional<std::size_t> expectedFrames() const = 0;
+    // True when a read may wait on another program for as long as it likes (a pipe); a file or
+    // memory answers at once.
+    virtual bool mayStall() const { return false; }
 };
 
 class AudioSink {

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,19 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+WorkerSignalMask::WorkerSignalMask() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signalNumber : kCleanedSignals)
+        if (signalNumber != SIGPIPE)
+            sigaddset(&set, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &set, &previous);
+}
+
+WorkerSignalMask::~WorkerSignalMask() {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void remember(const char* path) {

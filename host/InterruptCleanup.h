@@ -29,4 +29,19 @@ private:
     sigset_t previous;
 };
 
+// Held while a worker thread is started, which inherits its mask: SIGINT, SIGTERM and SIGHUP,
+// sent to the whole process, then always reach the main thread, where SignalsHeld closes the
+// window between making a temporary file and remembering it. SIGPIPE is left open: it goes to
+// the thread whose write found the pipe closed.
+class WorkerSignalMask {
+public:
+    WorkerSignalMask();
+    ~WorkerSignalMask();
+    WorkerSignalMask(const WorkerSignalMask&) = delete;
+    WorkerSignalMask& operator=(const WorkerSignalMask&) = delete;
+
+private:
+    sigset_t previous;
+};
+
 } // namespace interrupt_cleanup

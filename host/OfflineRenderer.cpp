@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "host/OfflineRenderer.h"
 
+#include "host/ReadAhead.h"
+#include "host/WriteBehind.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,19 +11,6 @@ namespace {
 
 constexpr double kBeatsPerBar = 4.0;
 constexpr std::size_t kChunkFrames = 16384;
-
-// A chunk as full as the source can make it: a pipe may deliver less than asked before its end.
-std::size_t readFully(AudioSource& source, StereoAudio& chunk, std::size_t frames) {
-    std::size_t filled = 0;
-    while (filled < frames) {
-        const std::size_t got =
-            source.read(chunk.left.data() + filled, chunk.right.data() + filled, frames - filled);
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    return filled;
-}
 
 } // namespace
 
@@ -50,6 +40,16 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
     // Files are read and written a chunk of whole blocks at a time: few library calls, little
     // memory.
     const std::size_t chunk = std::max<std::size_t>(1, kChunkFrames / block) * block;
+    // Asked before the source is read on another thread.
+    const auto expected = input.expectedFrames();
+    // Reading and writing run on threads of their own, a few chunks ahead and behind, so that
+    // a render takes about as long as its slowest part rather than all three together. The
+    // plug-in is played on this thread alone, block after block. A source that may stall (a pipe
+    // from another program) is rendered on this thread alone, chunk after chunk: a failed write
+    // (a full disk) is then reported at once, not after a read that waits on that program.
+    const bool threaded = !input.mayStall();
+    ReadAhead reading(input, chunk, threaded);
+    WriteBehind writing(output, chunk, threaded);
     const std::size_t inputCount = static_cast<std::size_t>(std::max(plugin.inputCount(), 2));
     const std::size_t outputCount = static_cast<std::size_t>(std::max(plugin.outputCount(), 2));
     std::vector<std::vector<float>> inputs(inputCount, std::vector<float>(block));
@@ -60,10 +60,6 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
         inputPointers.push_back(channel.data());
     for (auto& channel : outputs)
         outputPointers.push_back(channel.data());
-    StereoAudio in;
-    StereoAudio out;
-    in.resize(chunk);
-    out.resize(chunk);
 
     const auto& midi = script.midiEvents();
     const auto& changes = script.parameterChanges();
@@ -71,11 +67,14 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
     auto nextChange = changes.begin();
     std::vector<VstMidiEvent> blockEvents;
     const std::size_t rightChannel = plugin.outputCount() == 1 ? 0 : 1;
-    const auto expected = input.expectedFrames();
 
     std::size_t done = 0;
     plugin.resume();
-    for (std::size_t got; (got = readFully(input, in, chunk)) > 0;) {
+    for (const ChunkRing::Chunk* read; (read = reading.next()) != nullptr;) {
+        const StereoAudio& in = read->audio;
+        const std::size_t got = read->frames;
+        ChunkRing::Chunk& written = writing.next();
+        StereoAudio& out = written.audio;
         for (std::size_t offset = 0; offset < got; offset += block) {
             const std::size_t frames = std::min(block, got - offset);
             const std::size_t start = done + offset;
@@ -114,11 +113,14 @@ std::size_t OfflineRenderer::render(AudioSource& input, AudioSink& output,
             std::copy_n(outputs[rightChannel].begin(), frames,
                         out.right.begin() + static_cast<std::ptrdiff_t>(offset));
         }
-        output.write(out.left.data(), out.right.data(), got);
+        reading.release();
+        written.frames = got;
+        writing.publish();
         done += got;
         if (progress)
             progress(done, expected);
     }
+    writing.finish();
     plugin.suspend();
     return done;
 }

@@ -3,7 +3,11 @@
 // with the tempo of that moment, applies the parameter changes due by the block's start, sends
 // the MIDI events that fall inside the block at their offsets, calls processReplacing, and
 // suspends the plug-in at the end. Audio streams through in chunks of whole blocks, so memory
-// does not grow with the length of the input.
+// does not grow with the length of the input: the source is read a few chunks ahead and the
+// sink written a few chunks behind, each on a thread of its own (ReadAhead, WriteBehind), while
+// the plug-in plays on the calling thread; a source that may stall (a pipe) is read, played and
+// written on the calling thread alone. The source and the sink are used by those threads alone
+// until render returns; progress is called on the calling thread as chunks are played.
 #pragma once
 
 #include "host/AudioStream.h"

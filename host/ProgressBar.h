@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A progress bar on standard error for the whole job (reading, rendering and writing go together,
-// block by block), with the time spent and the time left. Drawn only when wanted (a terminal, no
-// -q) and for more than a second of audio; it clears its line when the job ends.
+// A progress bar on standard error for the whole job (reading and writing stay within a few
+// chunks of the rendering, which the bar follows), with the time spent and the time left. Drawn
+// only when wanted (a terminal, no -q) and for more than a second of audio; it clears its line when
+// the job ends.
 #pragma once
 
 #include <chrono>

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// kestra-render on an hour of stereo 44.1 kHz audio, beside `sox in.wav out.wav` on the same file
-// in the same run: wall time and peak resident memory of each program (wait4's rusage), the
-// median of three runs each. Two scenes: a light one (two notes and a pad ramp) and a busy one,
-// the pad held on the low-pass for the whole file. The goals are at most 64 MB resident and at
-// most twice sox's time for each scene; the program exits 1 when one is missed.
+// kestra-render on 5 and 20 minutes of stereo 44.1 kHz audio, beside `sox in.wav out.wav` on the
+// same file in the same run: wall time and peak resident memory of each program (wait4's
+// rusage), the median time of five runs each and the largest peak. Two scenes: a light one (two
+// notes and a pad ramp) and a busy one, the pad held on the low-pass for the whole file. The goals
+// are at most 64 MB resident and at most twice sox's median time for each scene and length; after
+// the benchmarks a table gives the figures, and the program exits 1 when a goal is missed.
 //
-//   render_bench [--benchmark_...]   (needs sox; the input is made once, in the build folder)
+//   render_bench [--benchmark_...]   (needs sox; the inputs are made once, in the build folder)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,9 +27,14 @@ namespace fs = std::filesystem;
 
 constexpr double kMostMegabytes = 64.0;
 constexpr double kMostTimesSox = 2.0;
+constexpr int kRuns = 5;
+constexpr int kLengthsInMinutes[] = {5, 20};
 
 const fs::path kFolder = KESTRA_BENCH_FOLDER;
-const fs::path kInput = kFolder / "hour.wav";
+
+fs::path inputFor(int minutes) {
+    return kFolder / (std::to_string(minutes) + "-minutes.wav");
+}
 
 struct Measured {
     double seconds = 0.0;
@@ -60,25 +67,27 @@ Measured runProgram(std::vector<std::string> arguments) {
             static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-void makeInput() {
-    if (fs::exists(kInput))
+void makeInput(int minutes) {
+    const fs::path input = inputFor(minutes);
+    if (fs::exists(input))
         return;
     fs::create_directories(kFolder);
-    const fs::path partial = kFolder / "hour.partial.wav";
+    const fs::path partial = kFolder / "partial.wav";
     runProgram({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", partial.string(), "synth",
-                "3600", "pinknoise", "vol", "0.5"});
-    fs::rename(partial, kInput);
+                std::to_string(minutes * 60), "pinknoise", "vol", "0.5"});
+    fs::rename(partial, input);
 }
 
-Measured gSox;
-Measured gRender;
-Measured gBusyRender;
+// Scene name -> length in minutes -> figures.
+std::map<std::string, std::map<int, Measured>> gMeasured;
 
-// The median time and the largest peak over the iterations.
-void measure(benchmark::State& state, Measured& overall,
+// The median time and the largest peak over the runs.
+void measure(benchmark::State& state, const std::string& scene,
              const std::vector<std::string>& arguments) {
-    makeInput();
+    const int minutes = static_cast<int>(state.range(0));
+    makeInput(minutes);
     std::vector<double> times;
+    Measured& overall = gMeasured[scene][minutes];
     for (auto _ : state) {
         const Measured run = runProgram(arguments);
         state.SetIterationTime(run.seconds);
@@ -93,54 +102,70 @@ void measure(benchmark::State& state, Measured& overall,
     state.counters["peak_MB"] = overall.megabytes;
 }
 
+constexpr const char* kSox = "sox copy";
+constexpr const char* kLight = "notes and a pad ramp";
+constexpr const char* kBusy = "the pad held on the low-pass";
+
 void SoxCopy(benchmark::State& state) {
-    measure(state, gSox, {"sox", kInput.string(), (kFolder / "sox-out.wav").string()});
+    const int minutes = static_cast<int>(state.range(0));
+    measure(state, kSox, {"sox", inputFor(minutes).string(), (kFolder / "sox-out.wav").string()});
 }
 
+// Two notes and a pad ramp so that the plug-in repeats and filters, not just passes through.
 void KestraRender(benchmark::State& state) {
-    // Two notes and a pad ramp so that the plug-in repeats and filters, not just passes through.
-    measure(state, gRender,
-            {KESTRA_RENDER_PATH, kInput.string(), (kFolder / "render-out.wav").string(), "-y", "-q",
-             "--notes", "50@10:20,52@4000:4100", "--filter", "lp", "--pad",
-             "0.3,0->0.5,0.8@5000:5400"});
+    const int minutes = static_cast<int>(state.range(0));
+    measure(state, kLight,
+            {KESTRA_RENDER_PATH, inputFor(minutes).string(), (kFolder / "render-out.wav").string(),
+             "-y", "-q", "--notes", "50@10:20,52@400:500", "--filter", "lp", "--pad",
+             "0.3,0->0.5,0.8@200:240"});
 }
 
 // The pad held on the low-pass, resonance 1, from the first second to the end: the filter runs
 // on every sample.
 void KestraRenderBusy(benchmark::State& state) {
-    measure(state, gBusyRender,
-            {KESTRA_RENDER_PATH, kInput.string(), (kFolder / "render-busy-out.wav").string(), "-y",
-             "-q", "--filter", "lp", "--resonance", "1", "--pad", "0.3,0.2->0.6,0.7@1s:3600s"});
+    const int minutes = static_cast<int>(state.range(0));
+    measure(state, kBusy,
+            {KESTRA_RENDER_PATH, inputFor(minutes).string(),
+             (kFolder / "render-busy-out.wav").string(), "-y", "-q", "--filter", "lp",
+             "--resonance", "1", "--pad",
+             "0.3,0.2->0.6,0.7@1s:" + std::to_string(minutes * 60) + "s"});
 }
 
-// One scene's verdict; false when a goal is missed.
-bool report(const char* scene, const Measured& render) {
-    const double ratio = render.seconds / gSox.seconds;
-    const bool memoryMet = render.megabytes <= kMostMegabytes;
-    const bool timeMet = ratio <= kMostTimesSox;
-    std::printf("kestra-render, %s: %.1f MB peak (goal %.0f MB: %s), %.2fx the median time of "
-                "sox (goal %.1fx: %s)\n",
-                scene, render.megabytes, kMostMegabytes, memoryMet ? "met" : "MISSED", ratio,
-                kMostTimesSox, timeMet ? "met" : "MISSED");
-    return memoryMet && timeMet;
+void lengths(benchmark::internal::Benchmark* b) {
+    for (const int minutes : kLengthsInMinutes)
+        b->Arg(minutes);
+    b->UseManualTime()->Unit(benchmark::kSecond)->Iterations(kRuns);
+}
+
+// The table of every scene and length; false when a goal is missed.
+bool report() {
+    bool met = true;
+    std::printf("\n%-30s %7s %9s %9s %7s %8s  %s\n", "scene", "length", "median s", "sox s",
+                "x sox", "peak MB", "goals (2x sox, 64 MB)");
+    for (const char* scene : {kLight, kBusy})
+        for (const auto& [minutes, render] : gMeasured[scene]) {
+            const Measured sox = gMeasured[kSox][minutes];
+            if (sox.seconds <= 0.0 || render.seconds <= 0.0)
+                continue;
+            const double ratio = render.seconds / sox.seconds;
+            const bool sceneMet = ratio <= kMostTimesSox && render.megabytes <= kMostMegabytes;
+            std::printf("%-30s %4d min %9.2f %9.2f %7.2f %8.1f  %s\n", scene, minutes,
+                        render.seconds, sox.seconds, ratio, render.megabytes,
+                        sceneMet ? "met" : "MISSED");
+            met = met && sceneMet;
+        }
+    return met;
 }
 
 } // namespace
 
-BENCHMARK(SoxCopy)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(KestraRender)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(KestraRenderBusy)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(SoxCopy)->Apply(lengths);
+BENCHMARK(KestraRender)->Apply(lengths);
+BENCHMARK(KestraRenderBusy)->Apply(lengths);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gSox.seconds <= 0.0)
-        return 0; // a filter left sox out: nothing to compare
-    bool met = true;
-    if (gRender.seconds > 0.0)
-        met = report("notes and a pad ramp", gRender) && met;
-    if (gBusyRender.seconds > 0.0)
-        met = report("the pad held on the low-pass", gBusyRender) && met;
-    return met ? 0 : 1;
+    return report() ? 0 : 1;
 }

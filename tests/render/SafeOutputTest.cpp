@@ -297,6 +297,127 @@ TEST_F(SafeOutput, AFullDiskFailsEveryOutputAndKeepsTheOldOne) {
     }
 }
 
+// A disk that fills up early in a long render, while the input is read ahead and rendered chunks
+// wait to be written: the run fails as when the last write fails, with the cause named, the old
+// file kept and no temporary file left.
+TEST_F(SafeOutput, ADiskFullEarlyInALongRenderFailsItWhole) {
+    Wave input;
+    input.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    input.samples = {noise(10 * 44100, 5), noise(10 * 44100, 6)};
+    writeWave(folder / "long.wav", input);
+    fs::create_directories(folder / "ok");
+    const std::vector<std::string> fixtures = folder.names();
+    ProgramSetting setting;
+    setting.folder = folder.path();
+    setting.environment = {{"XDG_CONFIG_HOME", folder.configFolder().string()}};
+    const struct {
+        std::string output;
+        std::vector<std::string> type;
+        std::string message;
+    } cases[] = {
+        {"out.wav", {}, "cannot write out.wav: file too large"},
+        {"out.flac", {}, "cannot write out.flac: file too large"},
+        {"-", {"--type", "au"}, "cannot write standard output: file too large"},
+    };
+    for (const auto& c : cases) {
+        const bool toStandardOutput = c.output == "-";
+        const std::string kept = toStandardOutput ? "stdout.au" : c.output;
+        const auto argumentsFor = [&](const std::string& name) {
+            std::vector<std::string> arguments = {"--plugin", folder.plugin().string(),
+                                                  "-y",       "-q",
+                                                  "long.wav", name,
+                                                  "--filter", "lp",
+                                                  "--pad",    "0.3,0.2@0s:10s"};
+            arguments.insert(arguments.end(), c.type.begin(), c.type.end());
+            return arguments;
+        };
+        ProgramSetting whole = setting;
+        if (toStandardOutput)
+            whole.standardOutput = folder / "ok" / kept;
+        const ProgramRun good = runProgram(argumentsFor(toStandardOutput ? c.output : "ok/" + kept),
+                                           whole, folder.configFolder());
+        ASSERT_EQ(good.exitCode, 0) << c.output << ": " << good.err;
+
+        writeOld(kept);
+        ProgramSetting full = setting;
+        // Two seconds of the ten: some chunks written, more on their way.
+        full.fileSizeLimit = fs::file_size(folder / "ok" / kept) / 5;
+        if (toStandardOutput)
+            full.standardOutput = folder / kept;
+        const ProgramRun run = runProgram(argumentsFor(c.output), full, folder.configFolder());
+        EXPECT_EQ(run.exitCode, 1) << c.output;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.output << ": " << run.err;
+        if (!toStandardOutput) {
+            EXPECT_EQ(fileBytes(folder / kept), oldBytes) << c.output;
+        }
+        fs::remove(folder / kept);
+        EXPECT_EQ(folder.names(), fixtures) << c.output;
+    }
+}
+
+// Standard input from a program that stalls after a second and a half, and a disk that fills
+// up before then: the error is reported at once, as when the input is a file, without waiting for
+// more input.
+TEST_F(SafeOutput, AFullDiskIsReportedWhileTheInputStalls) {
+    int feed[2];
+    ASSERT_EQ(pipe(feed), 0);
+    const std::string plugin = folder.plugin().string();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(feed[1]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100 * 1024, 100 * 1024};
+        if (dup2(feed[0], STDIN_FILENO) < 0 || chdir(folder.path().c_str()) != 0 ||
+            !freopen("err.txt", "w", stderr) || setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+            setenv("XDG_CONFIG_HOME", folder.configFolder().c_str(), 1) != 0)
+            _exit(127);
+        std::vector<std::string> arguments = {"--plugin", plugin, "-", "out.wav", "-y", "-q"};
+        execRender(arguments);
+    }
+    close(feed[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    // A 16-bit WAV header (44 bytes) promising ten minutes, a second and a half of them, then
+    // nothing.
+    Wave tiny;
+    tiny.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    tiny.samples = {{0.0f}, {0.0f}};
+    writeWave(folder / "tiny.wav", tiny);
+    std::vector<uint8_t> header = fileBytes(folder / "tiny.wav");
+    fs::remove(folder / "tiny.wav");
+    ASSERT_EQ(header.size(), 48u);
+    header.resize(44);
+    const uint32_t dataBytes = 600u * 44100u * 4u;
+    std::memcpy(header.data() + 40, &dataBytes, 4);
+    std::thread feeder([&] {
+        const std::vector<uint8_t> audio(66150 * 4, 0);
+        if (write(feed[1], header.data(), header.size()) > 0)
+            for (std::size_t done = 0; done < audio.size();) {
+                const ssize_t written = write(feed[1], audio.data() + done, audio.size() - done);
+                if (written <= 0)
+                    break;
+                done += static_cast<std::size_t>(written);
+            }
+    });
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    // The program's end closed the pipe's other side, so the feeder's last write has returned.
+    feeder.join();
+    close(feed[1]);
+    ASSERT_TRUE(ended) << "the program waited for its input instead of reporting the full disk";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(fileText(folder / "err.txt").find("cannot write out.wav: file too large"),
+              std::string::npos)
+        << fileText(folder / "err.txt");
+}
+
 // Signals that follow the first, as two or three quick Ctrl-C give, wait for the cleanup: no
 // temporary file is left, whatever the timing.
 TEST_F(SafeOutput, RepeatedInterruptsLeaveNoTemporaryFile) {
