@@ -29,8 +29,11 @@ constexpr double kTempoThreshold = 0.001;
 
 // What the event queue renders into: the engine, and the instance for parameter changes.
 struct RepeatInstance::BlockTarget {
+    explicit BlockTarget(RepeatInstance& owner) : instance(owner) {}
+
     RepeatInstance& instance;
-    LazyDenormalGuard floatMode; // one for the whole block, engaged by the first render in a repeat
+    // One for the whole block, engaged by the first render in a repeat.
+    DenormalGuard floatMode{DenormalGuard::OnDemand{}};
 
     void render(int32_t count, const float* inputLeft, const float* inputRight, float* left,
                 float* right) {
@@ -236,6 +239,6 @@ void RepeatInstance::process(const float* const* inputs, float* const* outputs, 
         engine_.reset();
     takeTempo(tempo);
     // The engine reads the inputs and writes the outputs, which may be the same buffers.
-    BlockTarget target{*this, {}};
+    BlockTarget target(*this);
     events_.renderBlock(target, inputs[0], inputs[1], outputs[0], outputs[1], frames);
 }

@@ -113,12 +113,12 @@ void RepeatEngine::reset() {
 
 void RepeatEngine::render(int32_t count, const float* inputLeft, const float* inputRight,
                           float* left, float* right) {
-    LazyDenormalGuard floatMode;
+    DenormalGuard floatMode{DenormalGuard::OnDemand{}};
     render(count, inputLeft, inputRight, left, right, floatMode);
 }
 
 void RepeatEngine::render(int32_t count, const float* inputLeft, const float* inputRight,
-                          float* left, float* right, LazyDenormalGuard& floatMode) {
+                          float* left, float* right, DenormalGuard& floatMode) {
     if (count < 1)
         return;
     if (count > blockSize_ || !hasBuffers()) {

@@ -72,7 +72,7 @@ public:
     // in slices keeps it for the whole block. A render that only records and copies leaves the
     // processor's mode alone, as reading and writing it costs more than such a render.
     void render(int32_t count, const float* inputLeft, const float* inputRight, float* left,
-                float* right, LazyDenormalGuard& floatMode);
+                float* right, DenormalGuard& floatMode);
 
     int32_t heldNotes() const { return heldNotes_; }
     bool controlRepeatActive() const { return controlRepeatActive_; }
