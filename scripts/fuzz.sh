@@ -12,7 +12,8 @@
 # hold several patterns, separated by spaces) (configured if missing, then built;
 # KESTRA_FUZZ_SKIP_BUILD=1 leaves the build alone, as the fuzz-long target, which builds first).
 # "long" runs each target to 10^7 executions (not part of CI), stopping early only at the given
-# time (default: none), and ends with a table of executions, coverage and findings per target.
+# time (default: none), and ends with a table of executions, coverage and findings per target; it
+# fails when a target found something, failed or stopped short of its executions.
 set -eu
 
 repo_root=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,8 +70,13 @@ run_target() {
         cov=$(grep -o 'cov: [0-9]*' "$results/$name/log" | tail -n 1 | cut -d' ' -f2)
         ft=$(grep -o 'ft: [0-9]*' "$results/$name/log" | tail -n 1 | cut -d' ' -f2)
         corpus_files=$(find "$corpus" -type f | wc -l)
-        printf '| %s | %s | %s | %s | %s | %s | exit %s |\n' "$name" "${runs:-?}" "${cov:-?}" \
-            "${ft:-?}" "$corpus_files" "$found" "$status" >"$results/$name/summary"
+        # A run the time limit stopped short of its executions says so.
+        short=
+        if [ "${runs:-0}" -lt "$long_runs" ]; then
+            short=", time limit"
+        fi
+        printf '| %s | %s | %s | %s | %s | %s | exit %s%s |\n' "$name" "${runs:-?}" "${cov:-?}" \
+            "${ft:-?}" "$corpus_files" "$found" "$status" "$short" >"$results/$name/summary"
         cat "$results/$name/summary"
     else
         echo "$name: ${runs:-?} executions in ${seconds} s, exit $status, $found crashing inputs" |
