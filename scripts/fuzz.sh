@@ -1,16 +1,19 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # Long fuzzing runs: every libFuzzer target of a fuzz build (fuzz_* executables), each for a set
-# time, a few at once. Each target grows its own corpus in the build tree, starting from its seed
-# folder, and keeps any crashing input there; a summary line per target gives its executions.
+# time, a few at once (a pool: each worker takes the next target left). Each target grows its own
+# corpus in the build tree, starting from its seed folder, and keeps any crashing input there; a
+# summary line per target gives its executions.
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [PARALLEL_TARGETS] [BUILD_DIR] [NAME_PATTERN]
 #   scripts/fuzz.sh long [MOST_SECONDS_PER_TARGET] [PARALLEL_TARGETS] [BUILD_DIR] [NAME_PATTERN]
 #
-# Defaults: 600 seconds, 4 targets at a time, build/fuzz, every target (fuzz_*) (configured if missing, then built;
+# Defaults: 600 seconds, 4 targets at a time, build/fuzz, every target (fuzz_*; NAME_PATTERN may
+# hold several patterns, separated by spaces) (configured if missing, then built;
 # KESTRA_FUZZ_SKIP_BUILD=1 leaves the build alone, as the fuzz-long target, which builds first).
 # "long" runs each target to 10^7 executions (not part of CI), stopping early only at the given
-# time (default: none), and ends with a table of executions, coverage and findings per target.
+# time (default: none), and ends with a table of executions, coverage and findings per target; it
+# fails when a target found something, failed or stopped short of its executions.
 set -eu
 
 repo_root=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,8 +70,13 @@ run_target() {
         cov=$(grep -o 'cov: [0-9]*' "$results/$name/log" | tail -n 1 | cut -d' ' -f2)
         ft=$(grep -o 'ft: [0-9]*' "$results/$name/log" | tail -n 1 | cut -d' ' -f2)
         corpus_files=$(find "$corpus" -type f | wc -l)
-        printf '| %s | %s | %s | %s | %s | %s | exit %s |\n' "$name" "${runs:-?}" "${cov:-?}" \
-            "${ft:-?}" "$corpus_files" "$found" "$status" >"$results/$name/summary"
+        # A run the time limit stopped short of its executions says so.
+        short=
+        if [ "${runs:-0}" -lt "$long_runs" ]; then
+            short=", time limit"
+        fi
+        printf '| %s | %s | %s | %s | %s | %s | exit %s%s |\n' "$name" "${runs:-?}" "${cov:-?}" \
+            "${ft:-?}" "$corpus_files" "$found" "$status" "$short" >"$results/$name/summary"
         cat "$results/$name/summary"
     else
         echo "$name: ${runs:-?} executions in ${seconds} s, exit $status, $found crashing inputs" |
@@ -76,15 +84,29 @@ run_target() {
     fi
 }
 
-targets=$(find "$build" -type f -perm -u+x -name "$pattern" ! -path "$results/*" | sort)
-running=0
-for target in $targets; do
-    run_target "$target" &
-    running=$((running + 1))
-    if [ "$running" -ge "$parallel" ]; then
-        wait
-        running=0
-    fi
+# A pool of workers, each taking the next target nobody has claimed, so a slow target holds up
+# only its own worker. A claim is a folder made in a scratch folder of this run: mkdir is atomic.
+claims=$(mktemp -d)
+trap 'rm -rf "$claims"' EXIT
+work() {
+    for target in $targets; do
+        if mkdir "$claims/$(basename "$target")" 2>/dev/null; then
+            run_target "$target"
+        fi
+    done
+}
+
+# shellcheck disable=SC2086 # one or more patterns
+targets=$(
+    set -f # the patterns are find's, not the shell's
+    for name in $pattern; do
+        find "$build" -type f -perm -u+x -name "$name" ! -path "$results/*"
+    done | sort -u
+)
+worker=0
+while [ "$worker" -lt "$parallel" ]; do
+    work &
+    worker=$((worker + 1))
 done
 wait
 

@@ -4,6 +4,8 @@
 // whether the size is the right one; the rest is the chunk's content, repeated to its size.
 #include "formats/vst2/RepeatEffect.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const bool exact = data[0] & 2;
     const int32_t wanted = program ? kProgramChunkSize : kBankChunkSize;
     const int32_t chunkSize = exact ? wanted : static_cast<int32_t>(size - 1);
+    // The content repeated by doubling copies: a byte loop over a bank's 393 KB would take most
+    // of the run's time under the coverage instrumentation.
     std::vector<uint8_t> chunk(static_cast<std::size_t>(chunkSize));
-    for (std::size_t i = 0; i < chunk.size(); ++i)
-        chunk[i] = data[1 + i % (size - 1)];
+    const std::size_t pattern = std::min(size - 1, chunk.size());
+    std::memcpy(chunk.data(), data + 1, pattern);
+    for (std::size_t filled = pattern; filled < chunk.size(); filled *= 2)
+        std::memcpy(chunk.data() + filled, chunk.data(), std::min(filled, chunk.size() - filled));
     const int32_t answer = e.setChunk(chunk.data(), chunkSize, program);
     if (answer != (chunkSize == wanted ? 1 : 0))
         __builtin_trap();

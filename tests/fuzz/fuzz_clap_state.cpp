@@ -60,19 +60,19 @@ struct Contents {
     bool read = false;
 };
 
-Contents contentsOf(const uint8_t* data, std::size_t size) {
-    Contents contents;
+void read(const uint8_t* data, std::size_t size, Contents& contents) {
+    contents.program = -1;
     contents.read = StateCodec::decode({reinterpret_cast<const std::byte*>(data), size},
                                        contents.bank.data(), &contents.program);
-    return contents;
 }
 
-std::vector<uint8_t> save(const clap::Plugin& p, const clap::PluginState& state) {
-    std::vector<uint8_t> bytes;
+// Saves into bytes, which keep their storage from one input to the next: a state is a whole
+// bank, and fresh buffers of that size took much of the run's time.
+void save(const clap::Plugin& p, const clap::PluginState& state, std::vector<uint8_t>& bytes) {
+    bytes.clear();
     const clap::OutputStream stream{&bytes, writeSink};
     if (!state.save(&p, &stream))
         __builtin_trap();
-    return bytes;
 }
 
 } // namespace
@@ -82,25 +82,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     const clap::Plugin& p = plugin();
     const auto& state = *static_cast<const clap::PluginState*>(p.extension(&p, clap::kExtState));
-    const std::vector<uint8_t> before = save(p, state);
+    // The state before this input is the one the last input left, saved at its end.
+    static std::vector<uint8_t> before = [&] {
+        std::vector<uint8_t> bytes;
+        save(p, state, bytes);
+        return bytes;
+    }();
+    static std::vector<uint8_t> after, again;
     Source source{data + 1, size - 1, 0,
                   data[0] & 0x80 ? SIZE_MAX : std::size_t(data[0] & 0x3F) + 1,
                   (data[0] & 0x40) != 0};
     const clap::InputStream stream{&source, readSource};
     const bool loaded = state.load(&p, &stream);
-    const std::vector<uint8_t> after = save(p, state);
+    save(p, state, after);
     if (!loaded && after != before)
         __builtin_trap();
-    if (!loaded)
-        return 0;
-    const Contents given = contentsOf(data + 1, size - 1);
-    const Contents saved = contentsOf(after.data(), after.size());
-    if (!given.read || !saved.read || saved.bank != given.bank ||
-        (given.program >= 0 && saved.program != given.program))
-        __builtin_trap();
-    Source again{after.data(), after.size(), 0, SIZE_MAX, false};
-    const clap::InputStream againStream{&again, readSource};
-    if (!state.load(&p, &againStream) || save(p, state) != after)
-        __builtin_trap();
+    if (loaded) {
+        static Contents given, held;
+        read(data + 1, size - 1, given);
+        read(after.data(), after.size(), held);
+        if (!given.read || !held.read || held.bank != given.bank ||
+            (given.program >= 0 && held.program != given.program))
+            __builtin_trap();
+        Source saved{after.data(), after.size(), 0, SIZE_MAX, false};
+        const clap::InputStream savedStream{&saved, readSource};
+        if (!state.load(&p, &savedStream))
+            __builtin_trap();
+        save(p, state, again);
+        if (again != after)
+            __builtin_trap();
+    }
+    before.swap(after);
     return 0;
 }

@@ -4,17 +4,20 @@
 #include "host/CommandLine.h"
 #include "host/RenderError.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::vector<std::string> arguments(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0)
-            arguments.emplace_back();
-        else
-            arguments.back() += static_cast<char>(data[i]);
+    std::vector<std::string> arguments;
+    const char* const end = reinterpret_cast<const char*>(data) + size;
+    for (const char* word = reinterpret_cast<const char*>(data);; ++word) {
+        const char* const stop = std::find(word, end, '\0');
+        arguments.emplace_back(word, stop);
+        if (stop == end)
+            break;
+        word = stop;
     }
     try {
         const RenderJob job = parseCommandLine(arguments, "Kestra.so");

@@ -35,12 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     auto table = std::make_unique<ControlTable>();
     readLayout(file, *table);
     std::fclose(file);
+    const ControlSlot* placed = nullptr;
     for (const ControlSlot& slot : table->slots) {
         requireTerminated(slot.name);
         requireTerminated(slot.typeName);
         requireTerminated(slot.description);
         if (slot.kind != kKindPlain && slot.kind != kKindMenu)
             __builtin_trap();
+        // The placement depends on the position alone: the slots no record reaches, all at the
+        // same place, are checked once.
+        if (placed && placed->x == slot.x && placed->y == slot.y)
+            continue;
+        placed = &slot;
         // Bitmaps have sides of 0 (missing) up to the decoder's limit.
         for (int32_t side : {0, 1, kMaxBitmapSide})
             requirePlacement(slot.x, slot.y, side, side);

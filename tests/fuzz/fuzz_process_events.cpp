@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // MIDI event lists into processEvents, interleaved with process calls, parameter changes and
-// block size announcements, through a fresh RepeatEffect per input. The input is a program of
+// block size announcements, through one RepeatEffect per process that each input finds as a host
+// leaves it after loading the bank it was made with (see bringBack). The input is a program of
 // one-byte operations followed by their operands:
 //   0: an event list of up to 160 events (type, byte size, offset, three message bytes each),
 //   1: a block of 1..2048 frames of finite noise, whose output must be finite,
@@ -90,6 +91,54 @@ void processBlock(RepeatEffect& effect, Reader& in) {
     }
 }
 
+// Made once: a new instance per input spent nearly all of the run making, activating and
+// releasing its capture rings and program bank.
+struct FuzzedEffect {
+    RepeatEffect effect{fuzzHost};
+    std::vector<uint8_t> madeBank;
+
+    FuzzedEffect() {
+        void* bank = nullptr;
+        const int32_t size = effect.getChunk(&bank, false);
+        if (size != kBankChunkSize)
+            __builtin_trap();
+        madeBank.assign(static_cast<uint8_t*>(bank), static_cast<uint8_t*>(bank) + size);
+    }
+
+    // Brings the instance back to what a host leaves after loading the bank it was made with:
+    // the events the last input left waiting played (a block without audio flushes them), every
+    // program and parameter as made, program 0, no repeat and no held note (the program change's
+    // engine reset and controller 123, played by a second flush), the same block size, activated.
+    // The capture rings keep what earlier inputs recorded, as across a host's resume; all of it
+    // is finite noise of at most unit level, so a slice replayed from it is too.
+    RepeatEffect& bringBack() {
+        flush();
+        if (effect.setChunk(madeBank.data(), kBankChunkSize, false) != 1)
+            __builtin_trap();
+        effect.setProgram(0);
+        VstMidiEvent allNotesOff{};
+        allNotesOff.type = kVstMidiType;
+        allNotesOff.byteSize = sizeof allNotesOff;
+        allNotesOff.midiData[0] = static_cast<char>(0xB0);
+        allNotesOff.midiData[1] = 123;
+        VstEvents list{};
+        list.numEvents = 1;
+        list.events[0] = reinterpret_cast<VstEvent*>(&allNotesOff);
+        effect.processEvents(&list);
+        flush();
+        effect.setBlockSize(1024);
+        effect.resume();
+        return effect;
+    }
+
+private:
+    void flush() {
+        float left = 0.0f, right = 0.0f;
+        float* channels[2] = {&left, &right};
+        effect.processReplacing(channels, channels, 0);
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -100,9 +149,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    RepeatEffect effect(fuzzHost);
-    effect.setBlockSize(1024);
-    effect.resume();
+    static FuzzedEffect fuzzed;
+    RepeatEffect& effect = fuzzed.bringBack();
     Reader in(data, size);
     while (!in.atEnd()) {
         switch (in.byte() % 4) {

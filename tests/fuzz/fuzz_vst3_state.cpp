@@ -13,10 +13,10 @@
 
 namespace {
 
+// A host's stream over bytes it holds: it reads from them, or appends what is written to them.
 class FuzzStream final : public vst3::IBStream {
 public:
-    FuzzStream(std::vector<uint8_t> bytes, std::size_t step)
-        : bytes(std::move(bytes)), step(step) {}
+    FuzzStream(std::vector<uint8_t>& bytes, std::size_t step) : bytes(bytes), step(step) {}
 
     vst3::tresult VST3_CALL queryInterface(const vst3::TUID, void** object) override {
         *object = nullptr;
@@ -47,10 +47,9 @@ public:
         *position = static_cast<int64_t>(cursor);
         return vst3::kResultOk;
     }
-    const std::vector<uint8_t>& data() const { return bytes; }
 
 private:
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t>& bytes;
     std::size_t step;
     std::size_t cursor = 0;
 };
@@ -69,11 +68,13 @@ vst3::IComponent& component() {
     return *instance;
 }
 
-std::vector<uint8_t> save(std::size_t step) {
-    FuzzStream out({}, step);
+// Saves into bytes, which keep their storage from one input to the next: a state is a whole
+// bank, and fresh buffers of that size took much of the run's time.
+void save(std::size_t step, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    FuzzStream out(bytes, step);
     if (component().getState(&out) != vst3::kResultOk)
         __builtin_trap();
-    return out.data();
 }
 
 bool isKestraLayout(const std::vector<uint8_t>& state) {
@@ -86,16 +87,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     const std::size_t step = data[0] & 0x80 ? SIZE_MAX : std::size_t(data[0] & 0x7F) + 1;
-    const std::vector<uint8_t> before = save(step);
-    FuzzStream in({data + 1, data + size}, step);
+    // The state before this input is the one the last input left, saved at its end.
+    static std::vector<uint8_t> before = [] {
+        std::vector<uint8_t> bytes;
+        save(SIZE_MAX, bytes);
+        return bytes;
+    }();
+    static std::vector<uint8_t> given, after, again;
+    given.assign(data + 1, data + size);
+    FuzzStream in(given, step);
     const bool loaded = component().setState(&in) == vst3::kResultOk;
-    const std::vector<uint8_t> after = save(step);
+    save(step, after);
     if (!isKestraLayout(after) || (!loaded && after != before))
         __builtin_trap();
     if (loaded) {
-        FuzzStream again(after, step);
-        if (component().setState(&again) != vst3::kResultOk || save(step) != after)
+        FuzzStream saved(after, step);
+        if (component().setState(&saved) != vst3::kResultOk)
+            __builtin_trap();
+        save(step, again);
+        if (again != after)
             __builtin_trap();
     }
+    before.swap(after);
     return 0;
 }
