@@ -71,20 +71,27 @@ while [ -z "$editor" ] && [ "$tries" -lt 100 ]; do
         END { if (best > 0) print id }')
 done
 [ -n "$editor" ] || fail "jalv showed no editor: $(cat "$scratch/jalv.log")"
-# Two idle periods, so the editor has drawn.
-sleep 1
 
-/usr/bin/import -window "$editor" "$scratch/window.png" || fail "no screenshot of $editor"
-/usr/bin/convert "$scratch/window.png" -crop 400x275+0+0 +repage "$scratch/jalv-editor.png"
 XDG_CONFIG_HOME="$scratch/render-config" "$render" -q -y \
     --check-skin "$bundle/KestraSkins/Default" --snapshot "$scratch/own.png" ||
     fail "kestra-render could not picture the Default skin"
-if [ -n "$pictures" ]; then
+
+# The window may not be viewable yet, or not drawn, on a loaded machine: look again every half
+# second, for up to 15 s, until its picture is the editor's own.
+differing="no screenshot of $editor"
+tries=0
+while [ "$differing" != 0 ] && [ "$tries" -lt 30 ]; do
+    sleep 0.5
+    tries=$((tries + 1))
+    /usr/bin/import -window "$editor" "$scratch/window.png" 2>"$scratch/import.log" || continue
+    /usr/bin/convert "$scratch/window.png" -crop 400x275+0+0 +repage "$scratch/jalv-editor.png"
+    differing=$(/usr/bin/compare -metric AE "$scratch/own.png" "$scratch/jalv-editor.png" \
+        "$scratch/difference.png" 2>&1) || true
+done
+if [ -n "$pictures" ] && [ -f "$scratch/jalv-editor.png" ]; then
     mkdir -p "$pictures"
     cp "$scratch/jalv-editor.png" "$pictures/jalv-editor.png"
 fi
-differing=$(/usr/bin/compare -metric AE "$scratch/own.png" "$scratch/jalv-editor.png" \
-    "$scratch/difference.png" 2>&1) || true
 echo "pixels that differ from the editor's own picture: $differing"
-[ "$differing" = 0 ] || fail "jalv's editor differs from the editor's own picture"
+[ "$differing" = 0 ] || fail "jalv's editor differs from the editor's own picture ($(cat "$scratch/import.log"))"
 echo "jalv shows the editor"
