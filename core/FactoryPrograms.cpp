@@ -51,7 +51,7 @@ constexpr FactoryProgram kFactoryPrograms[kNumFactoryPrograms] = {
 
 void writeFactoryNameAndValues(ProgramRecord& record, int32_t program) {
     const bool isFactory = program >= 1 && program <= kNumFactoryPrograms;
-    const FactoryProgram fresh{"Initpatch", 0.0f, 0.0f, 0.0f, false, 0.0f, 0.0f};
+    const FactoryProgram fresh{kFreshProgramName, 0.0f, 0.0f, 0.0f, false, 0.0f, 0.0f};
     const FactoryProgram& shown = isFactory ? kFactoryPrograms[program - 1] : fresh;
     setProgramName(record, shown.name);
     std::fill_n(record.values, kNumParams, 0.0f);

@@ -31,7 +31,7 @@ void storeValue(ProgramRecord& record, int32_t parameter, float value) {
 
 void initProgram(ProgramRecord& program) {
     std::memset(&program, 0, sizeof program);
-    setProgramName(program, "Initpatch");
+    setProgramName(program, kFreshProgramName);
 }
 
 void copyProgramName(const ProgramRecord& program, char* text) {

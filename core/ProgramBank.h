@@ -41,7 +41,10 @@ constexpr int32_t kProgramChunkSize = sizeof(ProgramRecord);
 constexpr int32_t kBankChunkSize = kProgramChunkSize * kNumPrograms;
 static_assert(kBankChunkSize == 393728);
 
-// A fresh program: named "Initpatch", everything else zero (the name's bytes after its
+// The name every fresh program has.
+constexpr char kFreshProgramName[] = "Initpatch";
+
+// A fresh program: named kFreshProgramName, everything else zero (the name's bytes after its
 // terminator and the reserved block included, so fresh chunks are reproducible).
 void initProgram(ProgramRecord& program);
 
